@@ -1,0 +1,31 @@
+# Sourced by the scripts that run Windows programs: one Wine prefix and one persistent wineserver for the
+# session, and an X display. Wine's helpers outlive the commands that start them and keep their output
+# streams open, so everything Wine prints goes to a log file, never to a pipe someone waits on.
+
+WINE_SESSION_LOG=""
+WINE_SESSION_XVFB=""
+
+# wine_session_start PREFIX [headless]: "headless" starts a private Xvfb even when $DISPLAY is set.
+wine_session_start() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono/Gecko prompts
+  mkdir -p "$WINEPREFIX"
+  WINE_SESSION_LOG="$(dirname "$WINEPREFIX")/wine-session.log"
+  : >"$WINE_SESSION_LOG"
+  if [ "${2:-}" = headless ] || [ -z "${DISPLAY:-}" ]; then
+    local display=90
+    while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >>"$WINE_SESSION_LOG" 2>&1 &
+    WINE_SESSION_XVFB=$!
+    export DISPLAY=":$display"
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.1; done
+  fi
+  wineserver -p >/dev/null 2>&1
+  wineboot -i >>"$WINE_SESSION_LOG" 2>&1
+  # With no window manager Wine waits up to two seconds for each closed window to be withdrawn.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WINE_SESSION_LOG" 2>&1
+}
+
+wine_session_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -z "$WINE_SESSION_XVFB" ] || kill "$WINE_SESSION_XVFB" 2>/dev/null || true
+}

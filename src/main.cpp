@@ -1,0 +1,15 @@
+#include <windows.h>
+
+#include "core/historyscrub.h"
+#include "win/application_error.h"
+#include "win/win32_platform.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  historyscrub::Win32Platform platform;
+  try {
+    return historyscrub::Run(platform);
+  } catch (const historyscrub::PlatformError& error) {
+    historyscrub::ShowApplicationError(error);
+    return 1;
+  }
+}

@@ -1,0 +1,51 @@
+#include "win/inifile.h"
+
+#include <windows.h>
+
+#include "core/errors.h"
+
+namespace historyscrub {
+namespace {
+
+// No value can hold a line break, so this default never reads back from a present key.
+const wchar_t kAbsent[] = L"\n";
+
+}  // namespace
+
+bool Win32IniFile::DeleteKey(std::wstring_view section, std::wstring_view key) {
+  return WritePrivateProfileStringW(std::wstring(section).c_str(), std::wstring(key).c_str(), nullptr, path_.c_str()) !=
+         FALSE;
+}
+
+void Win32IniFile::EraseSection(std::wstring_view section) {
+  if (!WritePrivateProfileStringW(std::wstring(section).c_str(), nullptr, nullptr, path_.c_str())) {
+    Raise<EIniFileException>(L"Unable to write to " + path_);
+  }
+}
+
+bool Win32IniFile::SectionExists(std::wstring_view section) {
+  wchar_t firstEntry[4];
+  return GetPrivateProfileSectionW(std::wstring(section).c_str(), firstEntry, 4, path_.c_str()) > 0;
+}
+
+bool Win32IniFile::ValueExists(std::wstring_view section, std::wstring_view key) {
+  wchar_t start[4];
+  GetPrivateProfileStringW(std::wstring(section).c_str(), std::wstring(key).c_str(), kAbsent, start, 4, path_.c_str());
+  return std::wstring_view(start) != kAbsent;
+}
+
+std::wstring Win32IniFile::ReadString(std::wstring_view section, std::wstring_view key) {
+  const std::wstring sectionName(section), keyName(key);
+  std::wstring text(256, L'\0');
+  for (;;) {
+    const DWORD length = GetPrivateProfileStringW(sectionName.c_str(), keyName.c_str(), L"", text.data(),
+                                                  static_cast<DWORD>(text.size()), path_.c_str());
+    // A value that filled the buffer may have been cut short.
+    if (length + 1 < text.size()) return text.substr(0, length);
+    text.resize(text.size() * 2);
+  }
+}
+
+void Win32IniFile::UpdateFile() { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str()); }
+
+}  // namespace historyscrub

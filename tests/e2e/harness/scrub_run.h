@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs historyscrub.exe the way a user does and watches it from outside: every dialog it shows is read
+// through the windowing API and answered like a person would, and the exit code is collected.
+namespace e2e {
+
+enum class Answer { Enter, Escape, Click };
+enum class Icon { None, Error, Information, Other };
+
+struct Dialog {
+  std::wstring title;
+  std::wstring text;
+  Icon icon = Icon::None;
+  std::vector<std::wstring> buttons;
+  bool okIsDefault = false;
+  bool centred = false;
+  // The code range of historyscrub.exe in its process, to place an address the dialog names.
+  ULONG_PTR moduleBase = 0;
+  ULONG_PTR moduleSize = 0;
+};
+
+struct RunOptions {
+  Answer answer = Answer::Enter;
+  std::wstring currentDirectory;  // empty: the test's own
+  // Environment changes for the run: a value sets the variable, nullopt removes it.
+  std::map<std::wstring, std::optional<std::wstring>> environment;
+  // Called once the first dialog is up, before it is answered: to look at the files at that moment.
+  void (*onFirstDialog)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
+struct RunResult {
+  DWORD exitCode = 0;
+  std::vector<Dialog> dialogs;
+  bool timedOut = false;
+};
+
+std::wstring ScrubExePath();
+RunResult RunScrub(const RunOptions& options = {});
+
+}  // namespace e2e
