@@ -228,7 +228,7 @@ RunResult RunScrub(const RunOptions& options) {
     if (!dialog || dialog == answered) continue;
     Sleep(50);  // let the box finish laying itself out before it is read
     result.dialogs.push_back(Read(dialog, process.hProcess));
-    if (result.dialogs.size() == 1 && options.onFirstDialog) options.onFirstDialog(options.context);
+    if (result.dialogs.size() == 1 && options.onFirstDialog) options.onFirstDialog();
     Respond(dialog, options.answer);
     answered = dialog;
   }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,8 +33,7 @@ struct RunOptions {
   // Environment changes for the run: a value sets the variable, nullopt removes it.
   std::map<std::wstring, std::optional<std::wstring>> environment;
   // Called once the first dialog is up, before it is answered: to look at the files at that moment.
-  void (*onFirstDialog)(void* context) = nullptr;
-  void* context = nullptr;
+  std::function<void()> onFirstDialog;
 };
 
 struct RunResult {
