@@ -1,0 +1,185 @@
+// The executable's own resources, read back through the platform: version record, icon, manifest.
+// Both builds are checked; the 32-bit one is only read, never run.
+#include <gtest/gtest.h>
+#include <shlwapi.h>
+#include <xmllite.h>
+
+#include "harness/scenario.h"
+
+namespace e2e {
+namespace {
+
+struct Build {
+  const char* name;
+  const char* unixPath;
+};
+
+void PrintTo(const Build& build, std::ostream* out) { *out << build.name; }
+
+const Build kBuilds[] = {{"x86", HISTORYSCRUB_DIST "/x86/historyscrub.exe"},
+                         {"x64", HISTORYSCRUB_DIST "/x64/historyscrub.exe"}};
+
+// Wine shows the machine's root as drive Z:.
+std::wstring WindowsPath(const char* unixPath) {
+  std::wstring path = L"Z:";
+  for (const char* c = unixPath; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  return path;
+}
+
+class Resources : public testing::TestWithParam<Build> {
+ protected:
+  void SetUp() override {
+    path_ = WindowsPath(GetParam().unixPath);
+    module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module_, nullptr) << Narrow(path_);
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
+
+  std::string Resource(LPCWSTR name, LPCWSTR type) const {
+    const HRSRC found = FindResourceW(module_, name, type);
+    if (!found) return {};
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
+    return std::string(data, SizeofResource(module_, found));
+  }
+
+  std::wstring path_;
+  HMODULE module_ = nullptr;
+};
+
+std::wstring QueryString(const std::vector<BYTE>& info, const std::wstring& name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = L"\\StringFileInfo\\041904E3\\" + name;
+  if (!VerQueryValueW(info.data(), key.c_str(), &value, &length) || length == 0) return L"<missing>";
+  return std::wstring(static_cast<const wchar_t*>(value), length - 1);
+}
+
+TEST_P(Resources, VersionRecord) {
+  const DWORD size = GetFileVersionInfoSizeW(path_.c_str(), nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path_.c_str(), 0, size, info.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const DWORD ms = MAKELONG(HISTORYSCRUB_VERSION_MINOR, HISTORYSCRUB_VERSION_MAJOR);
+  const DWORD ls = MAKELONG(HISTORYSCRUB_VERSION_TWEAK, HISTORYSCRUB_VERSION_PATCH);
+  EXPECT_EQ(fixed->dwFileVersionMS, ms);
+  EXPECT_EQ(fixed->dwFileVersionLS, ls);
+  EXPECT_EQ(fixed->dwProductVersionMS, ms);
+  EXPECT_EQ(fixed->dwProductVersionLS, ls);
+
+  DWORD* translation = nullptr;
+  ASSERT_TRUE(
+      VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+  ASSERT_EQ(length, 4u);
+  EXPECT_EQ(LOWORD(*translation), 0x0419);
+  EXPECT_EQ(HIWORD(*translation), 1251);
+
+  const std::wstring version = L"" HISTORYSCRUB_VERSION;
+  EXPECT_EQ(version, L"1.0.0.0");
+  EXPECT_EQ(QueryString(info, L"FileVersion"), version);
+  EXPECT_EQ(QueryString(info, L"ProductVersion"), version);
+  EXPECT_EQ(QueryString(info, L"ProductName"), L"HistoryScrub");
+  EXPECT_EQ(QueryString(info, L"OriginalFilename"), L"historyscrub.exe");
+  EXPECT_EQ(QueryString(info, L"InternalName"), L"historyscrub");
+  EXPECT_EQ(Narrow(QueryString(info, L"FileDescription")), "Очистка истории Total Commander");
+  EXPECT_EQ(Narrow(QueryString(info, L"LegalCopyright")), "© 2026 HistoryScrub developers");
+}
+
+#pragma pack(push, 2)
+struct GroupIconEntry {
+  BYTE width, height, colorCount, reserved;
+  WORD planes, bitCount;
+  DWORD bytesInRes;
+  WORD id;
+};
+struct GroupIconHeader {
+  WORD reserved, type, count;
+  GroupIconEntry entries[1];
+};
+#pragma pack(pop)
+
+TEST_P(Resources, FirstIconGroupHoldsTwo256ColourBitmaps) {
+  LPWSTR first = nullptr;
+  EnumResourceNamesW(
+      module_, RT_GROUP_ICON,
+      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
+        *reinterpret_cast<LPWSTR*>(param) = name;
+        return FALSE;
+      },
+      reinterpret_cast<LONG_PTR>(&first));
+  ASSERT_TRUE(IS_INTRESOURCE(first));
+  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(first), 1u);
+
+  std::string group = Resource(first, RT_GROUP_ICON);
+  const auto* header = reinterpret_cast<const GroupIconHeader*>(group.data());
+  ASSERT_EQ(header->count, 2);
+  std::vector<int> sizes;
+  for (int i = 0; i < header->count; ++i) {
+    const GroupIconEntry& entry = header->entries[i];
+    sizes.push_back(entry.width);
+    EXPECT_EQ(entry.height, entry.width);
+    EXPECT_EQ(entry.bitCount, 8);
+    const std::string image = Resource(MAKEINTRESOURCEW(entry.id), RT_ICON);
+    ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER bitmap;
+    memcpy(&bitmap, image.data(), sizeof bitmap);
+    EXPECT_EQ(bitmap.biSize, sizeof(BITMAPINFOHEADER)) << "not a BMP-encoded image";
+    EXPECT_EQ(bitmap.biBitCount, 8);
+    EXPECT_EQ(bitmap.biWidth, entry.width);
+    EXPECT_EQ(bitmap.biHeight, 2 * entry.width) << "no AND mask";
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
+
+  // The platform picks the small image for a 16x16 slot and builds a usable icon from it.
+  auto* directory = reinterpret_cast<PBYTE>(group.data());
+  const int small = LookupIconIdFromDirectoryEx(directory, TRUE, 16, 16, LR_DEFAULTCOLOR);
+  EXPECT_EQ(small, header->entries[0].id);
+  std::string image = Resource(MAKEINTRESOURCEW(small), RT_ICON);
+  const HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(image.data()), static_cast<DWORD>(image.size()),
+                                              TRUE, 0x00030000, 16, 16, LR_DEFAULTCOLOR);
+  EXPECT_NE(icon, nullptr);
+  if (icon) DestroyIcon(icon);
+}
+
+// Whether the bytes parse as XML, by the platform's own reader.
+bool IsWellFormedXml(const std::string& xml) {
+  using Create = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+  const auto create = reinterpret_cast<Create>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"xmllite.dll"), "CreateXmlReader")));
+  if (!create) return false;
+  IXmlReader* reader = nullptr;
+  IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
+  bool wellFormed = SUCCEEDED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr)) &&
+                    SUCCEEDED(reader->SetInput(stream));
+  XmlNodeType node;
+  HRESULT result = S_OK;
+  while (wellFormed && (result = reader->Read(&node)) == S_OK) {
+  }
+  wellFormed = wellFormed && result == S_FALSE;
+  if (reader) reader->Release();
+  if (stream) stream->Release();
+  return wellFormed;
+}
+
+TEST_P(Resources, ManifestAsksForThemedControlsAndDpiAwarenessOnly) {
+  const std::string manifest = Resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
+  ASSERT_FALSE(manifest.empty()) << "no manifest resource 24/1";
+  EXPECT_TRUE(IsWellFormedXml(manifest));
+  EXPECT_TRUE(IsWellFormedXml("<a><b/></a>"));
+  EXPECT_FALSE(IsWellFormedXml("<a><b></a>")) << "the XML check itself accepts anything";
+  EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAwareness"), std::string::npos);
+  EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Build, Resources, testing::ValuesIn(kBuilds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
