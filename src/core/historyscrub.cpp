@@ -146,6 +146,7 @@ std::wstring LocateConfigFile(Platform& platform) {
 }
 
 void EraseHistories(Platform& platform, const std::wstring& IniPath) {
+  const auto lock = platform.LockEditing();
   HistoryFiles files(platform, IniPath);
   DeleteHistoryKey(files, L"right", L"userspec");
   DeleteHistoryKey(files, L"left", L"userspec");

@@ -42,6 +42,12 @@ class TIniFile {
 
 enum class MessageKind { Error, Information };
 
+// Held for as long as the run edits files; released when destroyed.
+class EditingLock {
+ public:
+  virtual ~EditingLock() = default;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -49,6 +55,9 @@ class Platform {
   virtual std::unique_ptr<TIniFile> CreateIniFile(const std::wstring& path) = 0;
   // True for an existing file; false for a folder or nothing.
   virtual bool FileExists(const std::wstring& path) = 0;
+  // Waits until no other run is editing. The profile interface caches each file per process, so two
+  // runs editing at once would each write back what the other had removed.
+  virtual std::unique_ptr<EditingLock> LockEditing() = 0;
   virtual std::optional<std::wstring> EnvironmentVariable(const std::wstring& name) = 0;
   // Known %NAME% references are replaced; unknown ones stay as written.
   virtual std::wstring ExpandEnvironment(const std::wstring& text) = 0;

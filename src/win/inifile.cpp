@@ -12,13 +12,17 @@ const wchar_t kAbsent[] = L"\n";
 
 }  // namespace
 
+// The profile interface takes a path shorter than MAX_PATH; with a longer one it works on some other
+// file, or none, and its answers say nothing about this one.
+bool Win32IniFile::Addressable() const { return path_.size() < MAX_PATH; }
+
 bool Win32IniFile::DeleteKey(std::wstring_view section, std::wstring_view key) {
-  return WritePrivateProfileStringW(std::wstring(section).c_str(), std::wstring(key).c_str(), nullptr, path_.c_str()) !=
-         FALSE;
+  return Addressable() && WritePrivateProfileStringW(std::wstring(section).c_str(), std::wstring(key).c_str(), nullptr,
+                                                     path_.c_str()) != FALSE;
 }
 
 void Win32IniFile::EraseSection(std::wstring_view section) {
-  if (!WritePrivateProfileStringW(std::wstring(section).c_str(), nullptr, nullptr, path_.c_str())) {
+  if (!Addressable() || !WritePrivateProfileStringW(std::wstring(section).c_str(), nullptr, nullptr, path_.c_str())) {
     Raise<EIniFileException>(L"Unable to write to " + path_);
   }
 }

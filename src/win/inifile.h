@@ -19,6 +19,8 @@ class Win32IniFile final : public TIniFile {
   void UpdateFile() override;
 
  private:
+  bool Addressable() const;
+
   std::wstring path_;
 };
 

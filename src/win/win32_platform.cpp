@@ -21,7 +21,30 @@ std::optional<std::wstring> ReadSized(Fill fill) {
   }
 }
 
+// A mutex shared by every run in the user's session, owned from construction to destruction. A run that
+// died holding it leaves it abandoned, which the next one simply takes over.
+class MutexLock final : public EditingLock {
+ public:
+  explicit MutexLock(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
+    if (mutex_) WaitForSingleObject(mutex_, INFINITE);
+  }
+  MutexLock(const MutexLock&) = delete;
+  MutexLock& operator=(const MutexLock&) = delete;
+  ~MutexLock() override {
+    if (!mutex_) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+
+ private:
+  HANDLE mutex_;
+};
+
 }  // namespace
+
+std::unique_ptr<EditingLock> Win32Platform::LockEditing() {
+  return std::make_unique<MutexLock>(L"Local\\HistoryScrub.Editing");
+}
 
 std::unique_ptr<TRegistry> Win32Platform::CreateRegistry() {
   return std::make_unique<Win32Registry>(HKEY_CURRENT_USER);
@@ -32,6 +55,10 @@ std::unique_ptr<TIniFile> Win32Platform::CreateIniFile(const std::wstring& path)
 }
 
 bool Win32Platform::FileExists(const std::wstring& path) {
+  // Devices (CON, NUL, ...) live in the \\.\ namespace once the path is made full, and no file name holds
+  // a wildcard (past the \\?\ prefix): neither names a configuration file, whatever the platform answers.
+  const std::wstring_view name = path.starts_with(L"\\\\?\\") ? std::wstring_view(path).substr(4) : path;
+  if (path.starts_with(L"\\\\.\\") || name.find_first_of(L"*?") != std::wstring_view::npos) return false;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

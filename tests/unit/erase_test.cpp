@@ -48,6 +48,7 @@ TEST(Erase, RemovesTheEightEntriesInOrderFlushesThenReports) {
       std::find(platform.log.begin(), platform.log.end(), L"file exists " + kIni) - platform.log.begin();
   changes.assign(platform.log.begin() + static_cast<long>(start) + 1, platform.log.end());
   const std::vector<std::wstring> expected = {
+      L"lock",
       L"delete key right/userspec @" + kIni,
       L"delete key left/userspec @" + kIni,
       L"erase SearchText @" + kIni,
@@ -57,6 +58,7 @@ TEST(Erase, RemovesTheEightEntriesInOrderFlushesThenReports) {
       L"erase RenameTemplates @" + kIni,
       L"erase Command line history @" + kIni,
       L"flush @" + kIni,
+      L"unlock",
       L"information: Wincmd.ini очищен",
   };
   EXPECT_EQ(changes, expected);

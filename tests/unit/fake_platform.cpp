@@ -95,6 +95,15 @@ class FakeIni : public TIniFile {
   std::wstring path_;
 };
 
+class FakeLock : public EditingLock {
+ public:
+  explicit FakeLock(FakePlatform& platform) : platform_(platform) { platform_.log.push_back(L"lock"); }
+  ~FakeLock() override { platform_.log.push_back(L"unlock"); }
+
+ private:
+  FakePlatform& platform_;
+};
+
 }  // namespace
 
 bool FakeIniFile::HasSection(std::wstring_view section) const {
@@ -121,6 +130,8 @@ bool FakePlatform::FileExists(const std::wstring& path) {
   log.push_back(L"file exists " + path);
   return files.count(path) > 0;
 }
+
+std::unique_ptr<EditingLock> FakePlatform::LockEditing() { return std::make_unique<FakeLock>(*this); }
 
 std::optional<std::wstring> FakePlatform::EnvironmentVariable(const std::wstring& name) {
   const auto found = environment.find(name);

@@ -55,6 +55,7 @@ class FakePlatform : public Platform {
   std::unique_ptr<TRegistry> CreateRegistry() override;
   std::unique_ptr<TIniFile> CreateIniFile(const std::wstring& path) override;
   bool FileExists(const std::wstring& path) override;
+  std::unique_ptr<EditingLock> LockEditing() override;
   std::optional<std::wstring> EnvironmentVariable(const std::wstring& name) override;
   std::wstring ExpandEnvironment(const std::wstring& text) override;
   std::wstring FullPath(const std::wstring& path) override;

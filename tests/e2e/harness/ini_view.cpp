@@ -66,6 +66,20 @@ IniView WithoutHistories(const IniView& view) {
   return kept;
 }
 
+std::string Difference(const IniView& actual, const IniView& expected) {
+  const auto missingFrom = [](const IniView& view, const IniView& other) {
+    IniView missing;
+    for (const IniSection& section : view) {
+      if (std::find(other.begin(), other.end(), section) == other.end()) missing.push_back(section);
+    }
+    return Describe(missing);
+  };
+  return "only in the file:\n" + missingFrom(actual, expected) + "missing from the file:\n" +
+         missingFrom(expected, actual);
+}
+
+void PrintTo(const IniSection& section, std::ostream* out) { *out << Describe({section}); }
+
 std::string Describe(const IniView& view) {
   std::wstring text;
   for (const IniSection& section : view) {

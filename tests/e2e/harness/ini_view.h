@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,5 +22,8 @@ IniView ReadIni(const std::wstring& path);
 IniView WithoutHistories(const IniView& view);
 
 std::string Describe(const IniView& view);
+// The sections found in only one of the two views, for a failure message.
+std::string Difference(const IniView& actual, const IniView& expected);
+void PrintTo(const IniSection& section, std::ostream* out);
 
 }  // namespace e2e
