@@ -14,6 +14,7 @@ wine_session_start() {
   if [ "${2:-}" = headless ] || [ -z "${DISPLAY:-}" ]; then
     local display=90
     while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
+    # A large screen, so that even a box that names a very long path fits on it.
     Xvfb ":$display" -screen 0 3840x2160x24 -nolisten tcp >>"$WINE_SESSION_LOG" 2>&1 &
     WINE_SESSION_XVFB=$!
     export DISPLAY=":$display"
@@ -21,7 +22,6 @@ wine_session_start() {
   fi
   wineserver -p >/dev/null 2>&1
   wineboot -i >>"$WINE_SESSION_LOG" 2>&1
-  # The screen is large so that even a box that names a very long path fits on it.
   # With no window manager Wine waits up to two seconds for each closed window to be withdrawn.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WINE_SESSION_LOG" 2>&1
 }
