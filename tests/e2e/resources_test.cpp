@@ -19,17 +19,10 @@ void PrintTo(const Build& build, std::ostream* out) { *out << build.name; }
 const Build kBuilds[] = {{"x86", HISTORYSCRUB_DIST "/x86/historyscrub.exe"},
                          {"x64", HISTORYSCRUB_DIST "/x64/historyscrub.exe"}};
 
-// Wine shows the machine's root as drive Z:.
-std::wstring WindowsPath(const char* unixPath) {
-  std::wstring path = L"Z:";
-  for (const char* c = unixPath; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-  return path;
-}
-
 class Resources : public testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
-    path_ = WindowsPath(GetParam().unixPath);
+    path_ = ToWindowsPath(GetParam().unixPath);
     module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module_, nullptr) << Narrow(path_);
   }

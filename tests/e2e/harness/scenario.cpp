@@ -34,6 +34,21 @@ std::string Narrow(const std::wstring& text) {
   return utf8;
 }
 
+std::wstring Widen(const std::string& utf8) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring text(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), text.data(), size);
+  return text;
+}
+
+std::wstring ToWindowsPath(const char* unixPath) {
+  std::wstring path = L"Z:" + Widen(unixPath);
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
 void ExpectOneMessage(const RunResult& result, const std::wstring& title, const std::wstring& text, DWORD exitCode) {
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.dialogs.size(), 1u);

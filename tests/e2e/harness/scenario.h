@@ -37,5 +37,8 @@ void ExpectCleared(const RunResult& result);
 void ExpectApplicationError(const RunResult& result, const std::wstring& className, const std::wstring& message);
 
 std::string Narrow(const std::wstring& text);
+std::wstring Widen(const std::string& utf8);
+// Wine shows the machine's root as drive Z:.
+std::wstring ToWindowsPath(const char* unixPath);
 
 }  // namespace e2e
