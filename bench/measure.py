@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Times historyscrub.exe under Wine against reference programs built with the same toolchain, and prints
+the tables in the README. Run through bench/run, which builds everything and starts Wine with no display
+(so every message box fails at once and only the work itself is timed)."""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "x64"
+WINE = "/usr/lib/wine/wine64" if Path("/usr/lib/wine/wine64").exists() else "wine"
+KEY = r"HKCU\Software\Ghisler\Total Commander"
+
+HISTORIES = (
+    "[left]\r\nuserspec=*.txt\r\npath=C:\\\r\n[right]\r\npath=D:\\\r\nuserspec=*.doc\r\n"
+    + "".join(f"[{s}]\r\n" + "".join(f"{i}=history entry {i}\r\n" for i in range(20))
+              for s in ("SearchText", "SearchName", "SearchIn", "Selection", "RenameTemplates",
+                        "Command line history"))
+)
+
+
+def config(size):
+    """A configuration file of about `size` bytes: many ordinary sections, the histories in the middle."""
+    half = []
+    length = 0
+    section = 0
+    while length < size // 2:
+        text = f"[Section{section}]\r\n" + "".join(f"key{k}=some setting value {k}\r\n" for k in range(10))
+        half.append(text)
+        length += len(text)
+        section += 1
+    middle = len(half) // 2
+    return ("".join(half[:middle]) + HISTORIES + "".join(half[middle:]) + "".join(half)).encode("ascii")
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def run(args, prepare=None):
+    """Wall time (s) and peak resident memory (KiB) of one program run under Wine."""
+    if prepare:
+        prepare()
+    start = time.perf_counter()
+    process = subprocess.Popen([WINE, *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return elapsed, usage.ru_maxrss
+
+
+def measure(programs, repeats, prepare=None):
+    """Median time and peak memory of each program; the programs take turns, so drift hits all alike."""
+    runs = [[] for _ in programs]
+    for _ in range(repeats):
+        for results, args in zip(runs, programs):
+            results.append(run(args, prepare))
+    return [(statistics.median(t for t, _ in results), max(m for _, m in results)) for results in runs]
+
+
+def main():
+    repeats = int(sys.argv[1]) if len(sys.argv) > 1 else 21
+    exe = windows_path(BUILD / "historyscrub.exe")
+    bench = BUILD / "bench"
+    work = Path(tempfile.mkdtemp(prefix="historyscrub-bench."))
+    try:
+        target = work / "wincmd.ini"
+        subprocess.run([WINE, "reg", "add", KEY, "/v", "IniFileName", "/d", windows_path(target), "/f"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+        print("## Size and imports\n")
+        print("| build | bytes | imports |\n| --- | --- | --- |")
+        for arch in ("x86", "x64"):
+            path = ROOT / "dist" / arch / "historyscrub.exe"
+            dump = subprocess.run([f"{'i686' if arch == 'x86' else 'x86_64'}-w64-mingw32-objdump", "-p", path],
+                                  capture_output=True, text=True).stdout
+            dlls = sorted(line.split()[-1] for line in dump.splitlines() if "DLL Name:" in line)
+            print(f"| {arch} | {path.stat().st_size} | {', '.join(dlls)} |")
+
+        typical = config(50_000)
+        restore = lambda data=typical: target.write_bytes(data)  # noqa: E731
+        print(f"\n## Start to exit, typical file ({len(typical) // 1000} KB), median of {repeats} runs\n")
+        names = ("do-nothing program", "unavoidable calls (registry key, one message box)", "historyscrub.exe")
+        rows = dict(zip(names, measure([[windows_path(bench / "bench_noop.exe")],
+                                        [windows_path(bench / "bench_unavoidable.exe")], [exe]], repeats, restore)))
+        noop, unavoidable = rows["do-nothing program"][0], rows["unavoidable calls (registry key, one message box)"][0]
+        print("| program | ms | × do-nothing | × unavoidable |\n| --- | --- | --- | --- |")
+        for name, (seconds, _) in rows.items():
+            print(f"| {name} | {seconds * 1000:.1f} | {seconds / noop:.2f} | {seconds / unavoidable:.2f} |")
+
+        print(f"\n## Scaling, histories in the middle of the file, median of {max(3, repeats // 4)} runs\n")
+        print("| file | historyscrub ms | profile calls ms | copy ms | × profile calls | "
+              "historyscrub KiB | profile calls KiB | copy KiB |")
+        print("| --- | --- | --- | --- | --- | --- | --- | --- |")
+        for size in (100_000, 1_000_000, 10_000_000, 50_000_000):
+            data = config(size)
+            again = max(3, repeats // 4)
+            restore = lambda data=data: target.write_bytes(data)  # noqa: E731
+            scrub, calls, copy = measure([[exe],
+                                          [windows_path(bench / "bench_profile_calls.exe"), windows_path(target)],
+                                          [windows_path(bench / "bench_copy_file.exe"), windows_path(target),
+                                           windows_path(work / "copy.ini")]], again, restore)
+            print(f"| {size // 1000:,} KB | {scrub[0] * 1000:.0f} | {calls[0] * 1000:.0f} | {copy[0] * 1000:.0f} | "
+                  f"{scrub[0] / calls[0]:.3f} | {scrub[1]:,} | {calls[1]:,} | {copy[1]:,} |")
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
