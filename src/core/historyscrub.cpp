@@ -93,7 +93,10 @@ class HistoryFiles {
   }
 
   std::wstring ResolveBesideConfig(const std::wstring& name) {
-    std::wstring path = ExpandReferences(platform_, name, [this] { return ReadInstallDir(platform_); });
+    std::wstring path = ExpandReferences(platform_, name, [this] {
+      if (!installDir_) installDir_ = ReadInstallDir(platform_);
+      return *installDir_;
+    });
     if (!IsRootedPath(path)) path = FolderOf(ConfigIni->FileName()) + path;
     return platform_.FullPath(path);
   }
@@ -101,6 +104,7 @@ class HistoryFiles {
   Platform& platform_;
   std::unique_ptr<TIniFile> ConfigIni;
   std::map<std::wstring, std::unique_ptr<TIniFile>> targets_;
+  std::optional<std::wstring> installDir_;  // read once, and only for a target that needs it
 };
 
 void DeleteHistoryKey(HistoryFiles& files, std::wstring_view section, std::wstring_view key) {
