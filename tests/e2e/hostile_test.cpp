@@ -102,7 +102,7 @@ TEST_F(Scenario, LongPathToAnExistingFileIsReportedUnwritable) {
 // what must hold is that the run tells the truth about the file.
 void ExpectTruthful(const RunResult& result, const std::string& now, const std::string& before) {
   ASSERT_FALSE(result.timedOut);
-  ASSERT_EQ(result.dialogs.size(), 1u);
+  ASSERT_EQ(result.dialogs.size(), 1u) << "exit code " << result.exitCode;
   if (result.exitCode == 0) {
     ExpectCleared(result);
     EXPECT_EQ(now.find("secret"), std::string::npos) << "reported cleared, but the history is there";

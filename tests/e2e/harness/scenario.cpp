@@ -51,7 +51,7 @@ std::wstring ToWindowsPath(const char* unixPath) {
 
 void ExpectOneMessage(const RunResult& result, const std::wstring& title, const std::wstring& text, DWORD exitCode) {
   ASSERT_FALSE(result.timedOut);
-  ASSERT_EQ(result.dialogs.size(), 1u);
+  ASSERT_EQ(result.dialogs.size(), 1u) << "exit code " << result.exitCode;
   EXPECT_EQ(Narrow(result.dialogs[0].title), Narrow(title));
   EXPECT_EQ(Narrow(result.dialogs[0].text), Narrow(text));
   EXPECT_EQ(result.exitCode, exitCode);
@@ -61,7 +61,7 @@ void ExpectCleared(const RunResult& result) { ExpectOneMessage(result, L"Informa
 
 void ExpectApplicationError(const RunResult& result, const std::wstring& className, const std::wstring& message) {
   ASSERT_FALSE(result.timedOut);
-  ASSERT_EQ(result.dialogs.size(), 1u);
+  ASSERT_EQ(result.dialogs.size(), 1u) << "exit code " << result.exitCode;
   const Dialog& box = result.dialogs[0];
   EXPECT_EQ(Narrow(box.title), "Application Error");
   EXPECT_EQ(box.icon, Icon::Error);
