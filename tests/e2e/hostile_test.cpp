@@ -177,13 +177,17 @@ TEST_F(Scenario, ReadOnlyFileIsEitherWrittenOrReportedUnwritable) {
   if (result.exitCode == 1) ExpectApplicationError(result, L"EIniFileException", L"Unable to write to " + path);
 }
 
-TEST_F(Scenario, SymbolicLinkIsFollowedOrNotFoundButNeverBroken) {
-  const std::wstring target = Place(L"real\\wincmd.ini", kHistory);
-  const std::wstring link = dir / L"wincmd.ini";
-  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), 0)) GTEST_SKIP() << "no symbolic links here";
-  registry.SetString(L"IniFileName", link);
-  ExpectTruthful(RunScrub(), Read(L"real\\wincmd.ini"), kHistory);
-  EXPECT_TRUE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) << "the link was replaced";
+// wincmd.ini is a symbolic link to real/wincmd.ini, made on the host by CMake: Wine's own
+// CreateSymbolicLinkW reports success and makes nothing. Clearing must go through the link to its target;
+// a link replaced by a plain file would leave the target's history in place.
+TEST_F(Scenario, SymbolicLinkIsEditedThroughToItsTarget) {
+  const std::wstring folder = ToWindowsPath(HISTORYSCRUB_SYMLINK_DIR);
+  WriteBytes(folder + L"\\real\\wincmd.ini", kFullHistory);
+  registry.SetString(L"IniFileName", folder + L"\\wincmd.ini");
+  ExpectCleared(RunScrub());
+  const std::string target = ReadBytes(folder + L"\\real\\wincmd.ini");
+  EXPECT_EQ(target.find("secret"), std::string::npos);
+  EXPECT_NE(target.find("BackColor=-1"), std::string::npos);
 }
 
 TEST_F(Scenario, TwoRunsAtOnceEndAsOneRun) {
