@@ -94,20 +94,22 @@ def main():
         for name, (seconds, _) in rows.items():
             print(f"| {name} | {seconds * 1000:.1f} | {seconds / noop:.2f} | {seconds / unavoidable:.2f} |")
 
-        print(f"\n## Scaling, histories in the middle of the file, median of {max(3, repeats // 4)} runs\n")
-        print("| file | historyscrub ms | profile calls ms | copy ms | × profile calls | "
-              "historyscrub KiB | profile calls KiB | copy KiB |")
-        print("| --- | --- | --- | --- | --- | --- | --- | --- |")
+        again = max(5, repeats // 2)
+        print(f"\n## Scaling, histories in the middle of the file, median of {again} runs\n")
+        print("| file | historyscrub ms | profile calls ms | same, GUI subsystem ms | copy ms | × profile calls | "
+              "× GUI profile calls | historyscrub KiB | profile calls KiB | copy KiB |")
+        print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
         for size in (100_000, 1_000_000, 10_000_000, 50_000_000):
             data = config(size)
-            again = max(3, repeats // 4)
             restore = lambda data=data: target.write_bytes(data)  # noqa: E731
-            scrub, calls, copy = measure([[exe],
-                                          [windows_path(bench / "bench_profile_calls.exe"), windows_path(target)],
-                                          [windows_path(bench / "bench_copy_file.exe"), windows_path(target),
-                                           windows_path(work / "copy.ini")]], again, restore)
-            print(f"| {size // 1000:,} KB | {scrub[0] * 1000:.0f} | {calls[0] * 1000:.0f} | {copy[0] * 1000:.0f} | "
-                  f"{scrub[0] / calls[0]:.3f} | {scrub[1]:,} | {calls[1]:,} | {copy[1]:,} |")
+            scrub, calls, gui, copy = measure(
+                [[exe], [windows_path(bench / "bench_profile_calls.exe"), windows_path(target)],
+                 [windows_path(bench / "bench_profile_calls_gui.exe"), windows_path(target)],
+                 [windows_path(bench / "bench_copy_file.exe"), windows_path(target), windows_path(work / "copy.ini")]],
+                again, restore)
+            print(f"| {size // 1000:,} KB | {scrub[0] * 1000:.0f} | {calls[0] * 1000:.0f} | {gui[0] * 1000:.0f} | "
+                  f"{copy[0] * 1000:.0f} | {scrub[0] / calls[0]:.3f} | {scrub[0] / gui[0]:.3f} | {scrub[1]:,} | "
+                  f"{calls[1]:,} | {copy[1]:,} |")
     finally:
         shutil.rmtree(work)
 
