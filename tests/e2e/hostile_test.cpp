@@ -11,13 +11,6 @@
 namespace e2e {
 namespace {
 
-// All eight entries among other settings.
-const char kFullHistory[] =
-    "[left]\r\nuserspec=*.txt\r\npath=C:\\\r\n[right]\r\npath=D:\\\r\nuserspec=*.doc\r\n"
-    "[SearchText]\r\n0=secret\r\n[SearchName]\r\n0=secret\r\n[SearchIn]\r\n0=secret\r\n"
-    "[Selection]\r\n0=secret\r\n[RenameTemplates]\r\n0=secret\r\n[Command line history]\r\n0=secret\r\n"
-    "[Colors]\r\nBackColor=-1\r\n";
-
 enum class Outcome { Cleared, NotFound, InvalidType, UnableToWrite };
 
 void ExpectOutcome(const RunResult& result, Outcome outcome, const std::wstring& detail = L"") {
@@ -182,7 +175,7 @@ TEST_F(Scenario, ReadOnlyFileIsEitherWrittenOrReportedUnwritable) {
 // a link replaced by a plain file would leave the target's history in place.
 TEST_F(Scenario, SymbolicLinkIsEditedThroughToItsTarget) {
   const std::wstring folder = ToWindowsPath(HISTORYSCRUB_SYMLINK_DIR);
-  WriteBytes(folder + L"\\real\\wincmd.ini", kFullHistory);
+  WriteBytes(folder + L"\\real\\wincmd.ini", kAllHistories);
   registry.SetString(L"IniFileName", folder + L"\\wincmd.ini");
   ExpectCleared(RunScrub());
   const std::string target = ReadBytes(folder + L"\\real\\wincmd.ini");
@@ -193,7 +186,7 @@ TEST_F(Scenario, SymbolicLinkIsEditedThroughToItsTarget) {
 TEST_F(Scenario, TwoRunsAtOnceEndAsOneRun) {
   std::string file;
   for (int i = 0; file.size() < 200'000; ++i) file += "[Section" + std::to_string(i) + "]\r\nkey=value\r\n";
-  file += kFullHistory;
+  file += kAllHistories;
   for (int round = 0; round < 3; ++round) {
     const std::wstring path = Place(L"wincmd.ini", file);
     registry.SetString(L"IniFileName", path);

@@ -7,14 +7,6 @@
 namespace e2e {
 namespace {
 
-// Every history entry among settings that must stay.
-const char kHistories[] =
-    "[left]\r\nuserspec=*.txt\r\npath=C:\\\r\n"
-    "[right]\r\npath=D:\\\r\nuserspec=*.doc\r\n"
-    "[SearchText]\r\n0=secret\r\n[SearchName]\r\n0=secret\r\n[SearchIn]\r\n0=secret\r\n"
-    "[Selection]\r\n0=secret\r\n[RenameTemplates]\r\n0=secret\r\n[Command line history]\r\n0=secret\r\n"
-    "[Colors]\r\nBackColor=-1\r\n";
-
 std::string MainRedirectingAllTo(const std::string& target) {
   std::string file = "[Configuration]\r\nLang=RUS\r\n";
   for (const char* section : {"Left", "Right", "SearchText", "SearchName", "SearchIn", "Selection", "RenameTemplates",
@@ -32,7 +24,7 @@ class Redirect : public Scenario {
 TEST_F(Redirect, AllEightToOneRelativeTarget) {
   const std::string main = MainRedirectingAllTo("hist.ini");
   UseMain(main);
-  const std::wstring target = Place(L"hist.ini", kHistories);
+  const std::wstring target = Place(L"hist.ini", kAllHistories);
   const IniView before = ReadIni(target);
 
   ExpectCleared(RunScrub());
@@ -67,7 +59,7 @@ TEST_F(Redirect, SomeHereSomeInOtherFilesFoundEveryWay) {
       "[Selection]\r\n0=secret\r\n");
   const std::pair<std::wstring, std::wstring> targets[] = {
       {L"a.ini", L"SearchText"}, {L"alt\\b.ini", L"SearchName"}, {L"sync\\c.ini", L"left"}, {L"FM\\d.ini", L"right"}};
-  for (const auto& [file, section] : targets) Place(file, kHistories);
+  for (const auto& [file, section] : targets) Place(file, kAllHistories);
   const IniView histories = ReadIni(dir / L"a.ini");
   const IniView main = ReadIni(dir / L"wincmd.ini");
 
@@ -92,7 +84,7 @@ TEST_F(Redirect, MissingTargetIsNotCreated) {
 TEST_F(Redirect, LockedTargetIsAnErrorNamingIt) {
   const std::string main = MainRedirectingAllTo("hist.ini");
   UseMain(main);
-  const std::wstring target = Place(L"hist.ini", kHistories);
+  const std::wstring target = Place(L"hist.ini", kAllHistories);
   RunResult result;
   {
     ExclusiveLock lock(target);
@@ -100,7 +92,7 @@ TEST_F(Redirect, LockedTargetIsAnErrorNamingIt) {
   }
   ExpectApplicationError(result, L"EIniFileException", L"Unable to write to " + target);
   EXPECT_EQ(Read(L"wincmd.ini"), main);
-  EXPECT_EQ(Read(L"hist.ini"), kHistories);
+  EXPECT_EQ(Read(L"hist.ini"), kAllHistories);
 }
 
 }  // namespace

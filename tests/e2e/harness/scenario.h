@@ -15,6 +15,12 @@ inline const wchar_t kCleared[] = L"Wincmd.ini очищен";
 
 // A history that the run must remove, and one that it must leave.
 inline const char kHistory[] = "[SearchText]\r\n0=secret\r\n";
+// All eight entries among settings that must stay.
+inline const char kAllHistories[] =
+    "[left]\r\nuserspec=*.txt\r\npath=C:\\\r\n[right]\r\npath=D:\\\r\nuserspec=*.doc\r\n"
+    "[SearchText]\r\n0=secret\r\n[SearchName]\r\n0=secret\r\n[SearchIn]\r\n0=secret\r\n"
+    "[Selection]\r\n0=secret\r\n[RenameTemplates]\r\n0=secret\r\n[Command line history]\r\n0=secret\r\n"
+    "[Colors]\r\nBackColor=-1\r\n";
 inline const char kKept[] = "[Colors]\r\nBackColor=255\r\n";
 
 // One test's own registry key and folder.
