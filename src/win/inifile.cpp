@@ -28,17 +28,20 @@ void Win32IniFile::EraseSection(std::wstring_view section) {
 }
 
 bool Win32IniFile::SectionExists(std::wstring_view section) {
+  if (!Addressable()) return false;
   wchar_t firstEntry[4];
   return GetPrivateProfileSectionW(std::wstring(section).c_str(), firstEntry, 4, path_.c_str()) > 0;
 }
 
 bool Win32IniFile::ValueExists(std::wstring_view section, std::wstring_view key) {
+  if (!Addressable()) return false;
   wchar_t start[4];
   GetPrivateProfileStringW(std::wstring(section).c_str(), std::wstring(key).c_str(), kAbsent, start, 4, path_.c_str());
   return std::wstring_view(start) != kAbsent;
 }
 
 std::wstring Win32IniFile::ReadString(std::wstring_view section, std::wstring_view key) {
+  if (!Addressable()) return L"";
   const std::wstring sectionName(section), keyName(key);
   std::wstring text(256, L'\0');
   for (;;) {
