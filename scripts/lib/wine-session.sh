@@ -24,6 +24,11 @@ wine_session_start() {
   wineboot -i >>"$WINE_SESSION_LOG" 2>&1
   # With no window manager Wine waits up to two seconds for each closed window to be withdrawn.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WINE_SESSION_LOG" 2>&1
+  # Wine closes its desktop a few seconds after its last user ends; reopening it costs every run ~1.5 s.
+  # The keeper (built with the tests) holds it open until wineserver -k ends it.
+  local keeper
+  keeper="$(dirname "${BASH_SOURCE[0]}")/../../build/x64/historyscrub_desktop_keeper.exe"
+  [ ! -e "$keeper" ] || wine "$keeper" >>"$WINE_SESSION_LOG" 2>&1 &
 }
 
 wine_session_stop() {
