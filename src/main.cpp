@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "core/historyscrub.h"
-#include "win/application_error.h"
 #include "win/win32_platform.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -9,7 +8,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     return historyscrub::Run(platform);
   } catch (const historyscrub::PlatformError& error) {
-    historyscrub::ShowApplicationError(error);
+    platform.ShowApplicationError(error);
     return 1;
   }
 }

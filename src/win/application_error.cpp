@@ -30,12 +30,10 @@ std::wstring Hex(const void* address) {
 
 }  // namespace
 
-void ShowApplicationError(const PlatformError& error) {
+std::wstring ApplicationErrorText(const PlatformError& error) {
   const std::wstring& message = error.Message();
-  const std::wstring text = L"Exception " + std::wstring(error.ClassName()) + L" in module " +
-                            ModuleNameAt(error.Address()) + L" at " + Hex(error.Address()) + L".\n" + message +
-                            (message.ends_with(L'.') ? L"" : L".");
-  MessageBoxW(nullptr, text.c_str(), L"Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  return L"Exception " + std::wstring(error.ClassName()) + L" in module " + ModuleNameAt(error.Address()) + L" at " +
+         Hex(error.Address()) + L".\n" + message + (message.ends_with(L'.') ? L"" : L".");
 }
 
 }  // namespace historyscrub

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform.h"
-#include "win/unique_hkey.h"
+#include "win/unique_handles.h"
 
 namespace historyscrub {
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "win/application_error.h"
 #include "win/inifile.h"
 #include "win/registry.h"
 
@@ -26,18 +27,14 @@ std::optional<std::wstring> ReadSized(Fill fill) {
 class MutexLock final : public EditingLock {
  public:
   explicit MutexLock(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
-    if (mutex_) WaitForSingleObject(mutex_, INFINITE);
+    if (mutex_) WaitForSingleObject(mutex_.get(), INFINITE);
   }
-  MutexLock(const MutexLock&) = delete;
-  MutexLock& operator=(const MutexLock&) = delete;
   ~MutexLock() override {
-    if (!mutex_) return;
-    ReleaseMutex(mutex_);
-    CloseHandle(mutex_);
+    if (mutex_) ReleaseMutex(mutex_.get());
   }
 
  private:
-  HANDLE mutex_;
+  unique_handle mutex_;
 };
 
 }  // namespace
@@ -88,8 +85,14 @@ std::wstring Win32Platform::FullPath(const std::wstring& path) {
 
 void Win32Platform::ShowMessage(MessageKind kind, const std::wstring& text) {
   const bool error = kind == MessageKind::Error;
+  desktop_.Wait();
   MessageBoxW(nullptr, text.c_str(), error ? L"Error" : L"Information",
               MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+void Win32Platform::ShowApplicationError(const PlatformError& error) {
+  desktop_.Wait();
+  MessageBoxW(nullptr, ApplicationErrorText(error).c_str(), L"Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 void Win32Platform::EndProcess(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/errors.h"
 #include "core/platform.h"
+#include "win/desktop_connection.h"
 
 namespace historyscrub {
 
@@ -16,8 +18,14 @@ class Win32Platform final : public Platform {
   std::wstring FullPath(const std::wstring& path) override;
   void ShowMessage(MessageKind kind, const std::wstring& text) override;
 
+  // The last word on an error nothing else handled (see ApplicationErrorText).
+  void ShowApplicationError(const PlatformError& error);
+
  protected:
   void EndProcess(int exitCode) override;
+
+ private:
+  DesktopConnection desktop_;  // made from the start, while the run works
 };
 
 }  // namespace historyscrub
