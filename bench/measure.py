@@ -47,21 +47,39 @@ def run(args, prepare=None):
     """Wall time (s) and peak resident memory (KiB) of one program run under Wine."""
     if prepare:
         prepare()
+    os.sync()  # the restored file's write-back must not land inside the next timed run
     start = time.perf_counter()
     process = subprocess.Popen([WINE, *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
+    if os.waitstatus_to_exitcode(status) != 0:  # a run that failed did not do the work being timed
+        sys.exit(f"{args[0]} exited with {os.waitstatus_to_exitcode(status)}")
     return elapsed, usage.ru_maxrss
 
 
+class Result:
+    """The runs of one program: times (s) and peak memory (KiB)."""
+
+    def __init__(self, runs):
+        self.times = [t for t, _ in runs]
+        self.median = statistics.median(self.times)
+        self.memory = max(m for _, m in runs)
+
+    def against(self, reference):
+        """Median and quartiles of this program's time over the reference's, run by run. Each pair ran
+        back to back, so slow drift of the machine cancels out of the ratio."""
+        ratios = sorted(a / b for a, b in zip(self.times, reference.times))
+        quartiles = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
+        return f"{statistics.median(ratios):.3f} ({quartiles[0]:.2f}–{quartiles[2]:.2f})"
+
+
 def measure(programs, repeats, prepare=None):
-    """Median time and peak memory of each program; the programs take turns, so drift hits all alike."""
+    """A Result per program; the programs take turns, so drift hits all alike."""
     runs = [[] for _ in programs]
     for _ in range(repeats):
         for results, args in zip(runs, programs):
             results.append(run(args, prepare))
-    return [(statistics.median(t for t, _ in results), max(m for _, m in results)) for results in runs]
+    return [Result(results) for results in runs]
 
 
 def main():
@@ -89,15 +107,16 @@ def main():
         names = ("do-nothing program", "unavoidable calls (registry key, one message box)", "historyscrub.exe")
         rows = dict(zip(names, measure([[windows_path(bench / "bench_noop.exe")],
                                         [windows_path(bench / "bench_unavoidable.exe")], [exe]], repeats, restore)))
-        noop, unavoidable = rows["do-nothing program"][0], rows["unavoidable calls (registry key, one message box)"][0]
-        print("| program | ms | × do-nothing | × unavoidable |\n| --- | --- | --- | --- |")
-        for name, (seconds, _) in rows.items():
-            print(f"| {name} | {seconds * 1000:.1f} | {seconds / noop:.2f} | {seconds / unavoidable:.2f} |")
+        noop, unavoidable = rows[names[0]], rows[names[1]]
+        print("| program | ms | × do-nothing | × unavoidable (quartiles) |\n| --- | --- | --- | --- |")
+        for name, result in rows.items():
+            print(f"| {name} | {result.median * 1000:.1f} | {result.median / noop.median:.2f} | "
+                  f"{result.against(unavoidable)} |")
 
         again = max(5, repeats // 2)
         print(f"\n## Scaling, histories in the middle of the file, median of {again} runs\n")
-        print("| file | historyscrub ms | profile calls ms | same, GUI subsystem ms | copy ms | × profile calls | "
-              "× GUI profile calls | historyscrub KiB | profile calls KiB | copy KiB |")
+        print("| file | historyscrub ms | profile calls ms | same, GUI subsystem ms | copy ms | × profile calls (quartiles) | "
+              "× GUI profile calls (quartiles) | historyscrub KiB | profile calls KiB | copy KiB |")
         print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
         for size in (100_000, 1_000_000, 10_000_000, 50_000_000):
             data = config(size)
@@ -107,9 +126,9 @@ def main():
                  [windows_path(bench / "bench_profile_calls_gui.exe"), windows_path(target)],
                  [windows_path(bench / "bench_copy_file.exe"), windows_path(target), windows_path(work / "copy.ini")]],
                 again, restore)
-            print(f"| {size // 1000:,} KB | {scrub[0] * 1000:.0f} | {calls[0] * 1000:.0f} | {gui[0] * 1000:.0f} | "
-                  f"{copy[0] * 1000:.0f} | {scrub[0] / calls[0]:.3f} | {scrub[0] / gui[0]:.3f} | {scrub[1]:,} | "
-                  f"{calls[1]:,} | {copy[1]:,} |")
+            print(f"| {size // 1000:,} KB | {scrub.median * 1000:.0f} | {calls.median * 1000:.0f} | "
+                  f"{gui.median * 1000:.0f} | {copy.median * 1000:.0f} | {scrub.against(calls)} | {scrub.against(gui)} | "
+                  f"{scrub.memory:,} | {calls.memory:,} | {copy.memory:,} |")
     finally:
         shutil.rmtree(work)
 

@@ -1,8 +1,11 @@
-// The executable's own resources, read back through the platform: version record, icon, manifest.
-// Both builds are checked; the 32-bit one is only read, never run.
+// What the executable carries, read back through the platform: version record, icon, manifest, and the
+// DLLs it has the loader map before it starts. Both builds are checked; the 32-bit one is only read.
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 #include <xmllite.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "harness/scenario.h"
 
@@ -37,9 +40,35 @@ class Resources : public testing::TestWithParam<Build> {
     return std::string(data, SizeofResource(module_, found));
   }
 
+  // The names in the import directory of the mapped image, upper-cased and sorted.
+  std::vector<std::string> LoadTimeImports() const {
+    const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module_) & ~ULONG_PTR{3});
+    const auto* headers =
+        reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = headers->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC
+                                                ? reinterpret_cast<const IMAGE_NT_HEADERS64*>(headers)
+                                                      ->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT]
+                                                : headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::vector<std::string> names;
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); entry->Name;
+         ++entry) {
+      std::string name = reinterpret_cast<const char*>(base + entry->Name);
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   std::wstring path_;
   HMODULE module_ = nullptr;
 };
+
+TEST_P(Resources, MapsNoWindowingDllBeforeItStarts) {
+  // USER32 is delay-loaded, on a second thread while the file is edited; the message box tests show
+  // that the boxes still come up.
+  EXPECT_EQ(LoadTimeImports(), (std::vector<std::string>{"ADVAPI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL"}));
+}
 
 std::wstring QueryString(const std::vector<BYTE>& info, const std::wstring& name) {
   void* value = nullptr;
