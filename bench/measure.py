@@ -93,7 +93,7 @@ def main():
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
         print("## Size and imports\n")
-        print("| build | bytes | imports |\n| --- | --- | --- |")
+        print("| build | bytes | imports at start |\n| --- | --- | --- |")
         for arch in ("x86", "x64"):
             path = ROOT / "dist" / arch / "historyscrub.exe"
             dump = subprocess.run([f"{'i686' if arch == 'x86' else 'x86_64'}-w64-mingw32-objdump", "-p", path],

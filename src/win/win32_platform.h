@@ -25,6 +25,9 @@ class Win32Platform final : public Platform {
   void EndProcess(int exitCode) override;
 
  private:
+  // Every box goes through here: it needs the desktop connection the run started with.
+  void ShowBox(const std::wstring& text, const wchar_t* title, unsigned style);
+
   DesktopConnection desktop_;  // made from the start, while the run works
 };
 
