@@ -39,6 +39,17 @@ def config(size):
     return ("".join(half[:middle]) + HISTORIES + "".join(half[middle:]) + "".join(half)).encode("ascii")
 
 
+def restorer(target, data):
+    """Puts the file back as the file manager last saved it, an hour ago. Wine reads a file again on every
+    profile call while its last change is under two seconds old, so a file written just before each run
+    would time that, not a run on a configuration file as users have it."""
+    def restore():
+        target.write_bytes(data)
+        an_hour_ago = time.time() - 3600
+        os.utime(target, (an_hour_ago, an_hour_ago))
+    return restore
+
+
 def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
@@ -102,7 +113,7 @@ def main():
             print(f"| {arch} | {path.stat().st_size} | {', '.join(dlls)} |")
 
         typical = config(50_000)
-        restore = lambda data=typical: target.write_bytes(data)  # noqa: E731
+        restore = restorer(target, typical)
         print(f"\n## Start to exit, typical file ({len(typical) // 1000} KB), median of {repeats} runs\n")
         names = ("do-nothing program", "unavoidable calls (registry key, one message box)", "historyscrub.exe")
         rows = dict(zip(names, measure([[windows_path(bench / "bench_noop.exe")],
@@ -120,7 +131,7 @@ def main():
         print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
         for size in (100_000, 1_000_000, 10_000_000, 50_000_000):
             data = config(size)
-            restore = lambda data=data: target.write_bytes(data)  # noqa: E731
+            restore = restorer(target, data)
             scrub, calls, gui, copy = measure(
                 [[exe], [windows_path(bench / "bench_profile_calls.exe"), windows_path(target)],
                  [windows_path(bench / "bench_profile_calls_gui.exe"), windows_path(target)],

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -13,23 +14,27 @@ void Read(const wchar_t* section, const wchar_t* key) {
   GetPrivateProfileStringW(section, key, L"\n", value, 256, file);
 }
 
+void ReadSectionNames() {
+  std::wstring names(4096, L'\0');
+  while (GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), file) + 2 >= names.size()) {
+    names.resize(names.size() * 2);
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 2;
   file = argv[1];
-  for (const wchar_t* panel : {L"right", L"left"}) {
-    Read(panel, L"RedirectSection");
-    WritePrivateProfileStringW(panel, L"userspec", nullptr, file);
-    Read(panel, L"userspec");
-  }
-  for (const wchar_t* section :
-       {L"SearchText", L"SearchName", L"SearchIn", L"Selection", L"RenameTemplates", L"Command line history"}) {
-    Read(section, L"RedirectSection");
-    WritePrivateProfileStringW(section, nullptr, nullptr, file);
-    wchar_t entries[4];
-    GetPrivateProfileSectionW(section, entries, 4, file);
-  }
+  const auto panels = {L"right", L"left"};
+  const auto sections = {L"SearchText", L"SearchName",      L"SearchIn",
+                         L"Selection",  L"RenameTemplates", L"Command line history"};
+  for (const wchar_t* panel : panels) Read(panel, L"RedirectSection");
+  for (const wchar_t* section : sections) Read(section, L"RedirectSection");
+  for (const wchar_t* panel : panels) WritePrivateProfileStringW(panel, L"userspec", nullptr, file);
+  for (const wchar_t* section : sections) WritePrivateProfileStringW(section, nullptr, nullptr, file);
+  for (const wchar_t* panel : panels) Read(panel, L"userspec");
+  ReadSectionNames();
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
   return 0;
 }

@@ -1,8 +1,10 @@
 #include "core/historyscrub.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/paths.h"
@@ -43,22 +45,48 @@ std::wstring ReadInstallDir(Platform& platform) {
   Raise<EIniFileException>(L"Unable to write to " + ini.FileName());
 }
 
+// The histories, in the order they are removed. One without a key is a whole section.
+struct History {
+  std::wstring_view section;
+  std::wstring_view key = {};
+};
+
+constexpr History kHistories[] = {
+    {L"right", L"userspec"}, {L"left", L"userspec"}, {L"SearchText"},      {L"SearchName"},
+    {L"SearchIn"},           {L"Selection"},         {L"RenameTemplates"}, {L"Command line history"},
+};
+
+void RemoveFirstCopy(TIniFile& ini, const History& history) {
+  if (history.key.empty()) return ini.EraseSection(history.section);
+  if (!ini.DeleteKey(history.section, history.key) && ini.ValueExists(history.section, history.key)) {
+    FailUnableToWrite(ini);
+  }
+}
+
 // The profile interface removes the first copy of an entry only, and a copy left behind becomes the
 // history the file manager shows; so each entry is removed until the platform no longer reads it.
 void DeleteEveryCopy(TIniFile& ini, std::wstring_view section, std::wstring_view key) {
-  for (int copy = 0;; ++copy) {
-    const bool deleted = ini.DeleteKey(section, key);
-    if (!ini.ValueExists(section, key)) return;
-    if (!deleted || copy == kMaxCopies) FailUnableToWrite(ini);
+  for (int copy = 0; ini.ValueExists(section, key); ++copy) {
+    if (copy == kMaxCopies || !ini.DeleteKey(section, key)) FailUnableToWrite(ini);
   }
 }
 
 void EraseEveryCopy(TIniFile& ini, std::wstring_view section) {
-  for (int copy = 0;; ++copy) {
-    ini.EraseSection(section);
-    if (!ini.SectionExists(section)) return;
+  for (int copy = 0; ini.SectionExists(section); ++copy) {
     if (copy == kMaxCopies) FailUnableToWrite(ini);
+    ini.EraseSection(section);
   }
+}
+
+bool IsPlainAscii(std::wstring_view text) {
+  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L' ' && c <= L'~'; });
+}
+
+// Whether the platform may read one of these names as the section. Plain ASCII names are told apart
+// here; beyond that its own case folding decides (to it the Kelvin sign may be a k).
+bool MayBeListed(const std::vector<std::wstring>& names, std::wstring_view section) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::wstring& name) { return !IsPlainAscii(name) || EqualsNoCase(name, section); });
 }
 
 // The configuration file and the files its sections are redirected to, each opened once.
@@ -107,12 +135,25 @@ class HistoryFiles {
   std::optional<std::wstring> installDir_;  // read once, and only for a target that needs it
 };
 
-void DeleteHistoryKey(HistoryFiles& files, std::wstring_view section, std::wstring_view key) {
-  if (TIniFile* ini = files.Holding(section)) DeleteEveryCopy(*ini, section, key);
-}
+// A history and the file that holds it.
+struct HeldHistory {
+  History history;
+  TIniFile* ini;
+};
 
-void EraseHistorySection(HistoryFiles& files, std::wstring_view section) {
-  if (TIniFile* ini = files.Holding(section)) EraseEveryCopy(*ini, section);
+// One read of a file's section names, once all first copies are gone, stands in for a read per
+// section: most histories are then absent, and the platform reads the whole file again for each call.
+void RemoveLeftoverCopies(const std::vector<HeldHistory>& held) {
+  std::map<TIniFile*, std::vector<std::wstring>> sectionNames;
+  for (const auto& [history, ini] : held) {
+    if (!history.key.empty()) {
+      DeleteEveryCopy(*ini, history.section, history.key);
+      continue;
+    }
+    const auto [names, unread] = sectionNames.try_emplace(ini);
+    if (unread) names->second = ini->ReadSections();
+    if (MayBeListed(names->second, history.section)) EraseEveryCopy(*ini, history.section);
+  }
 }
 
 }  // namespace
@@ -152,12 +193,14 @@ std::wstring LocateConfigFile(Platform& platform) {
 void EraseHistories(Platform& platform, const std::wstring& IniPath) {
   const auto lock = platform.LockEditing();
   HistoryFiles files(platform, IniPath);
-  DeleteHistoryKey(files, L"right", L"userspec");
-  DeleteHistoryKey(files, L"left", L"userspec");
-  for (const wchar_t* section :
-       {L"SearchText", L"SearchName", L"SearchIn", L"Selection", L"RenameTemplates", L"Command line history"}) {
-    EraseHistorySection(files, section);
+  // Where each history is kept is read before anything is written: the platform answers repeated reads
+  // of an unchanged file from memory, but reads the whole file again after every change to it.
+  std::vector<HeldHistory> held;
+  for (const History& history : kHistories) {
+    if (TIniFile* ini = files.Holding(history.section)) held.push_back({history, ini});
   }
+  for (const auto& [history, ini] : held) RemoveFirstCopy(*ini, history);
+  RemoveLeftoverCopies(held);
   // Before the user is told anything: a report of success must mean the changes are on disk.
   files.UpdateFiles();
 }

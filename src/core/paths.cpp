@@ -31,6 +31,8 @@ std::wstring ReplaceAllNoCase(std::wstring_view text, std::wstring_view what, st
   return result.append(text.substr(from));
 }
 
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && FindNoCase(a, b, 0) == 0; }
+
 bool IsRootedPath(std::wstring_view path) {
   return (!path.empty() && IsSeparator(path[0])) || (path.size() >= 2 && path[1] == L':');
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The seam between the program's own logic and Windows. Everything the run asks of the system goes
 // through these few calls, so the logic can be tested against a fake and read without Win32 in the way.
@@ -36,6 +37,8 @@ class TIniFile {
   virtual bool SectionExists(std::wstring_view section) = 0;
   virtual bool ValueExists(std::wstring_view section, std::wstring_view key) = 0;
   virtual std::wstring ReadString(std::wstring_view section, std::wstring_view key) = 0;
+  // Every section name the platform reads in the file, in order, empty sections and copies included.
+  virtual std::vector<std::wstring> ReadSections() = 0;
   // Writes the platform's cached changes to disk.
   virtual void UpdateFile() = 0;
 };

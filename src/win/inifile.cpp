@@ -53,6 +53,20 @@ std::wstring Win32IniFile::ReadString(std::wstring_view section, std::wstring_vi
   }
 }
 
+std::vector<std::wstring> Win32IniFile::ReadSections() {
+  if (!Addressable()) return {};
+  std::wstring list(4096, L'\0');
+  DWORD length;
+  // A list that did not fit comes back cut, two characters short of the buffer.
+  while ((length = GetPrivateProfileSectionNamesW(list.data(), static_cast<DWORD>(list.size()), path_.c_str())) + 2 >=
+         list.size()) {
+    list.resize(list.size() * 2);
+  }
+  std::vector<std::wstring> names;
+  for (size_t at = 0; at < length; at += names.back().size() + 1) names.emplace_back(list.c_str() + at);
+  return names;
+}
+
 void Win32IniFile::UpdateFile() { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str()); }
 
 }  // namespace historyscrub

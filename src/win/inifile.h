@@ -16,6 +16,7 @@ class Win32IniFile final : public TIniFile {
   bool SectionExists(std::wstring_view section) override;
   bool ValueExists(std::wstring_view section, std::wstring_view key) override;
   std::wstring ReadString(std::wstring_view section, std::wstring_view key) override;
+  std::vector<std::wstring> ReadSections() override;
   void UpdateFile() override;
 
  private:

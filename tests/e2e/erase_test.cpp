@@ -90,6 +90,19 @@ TEST_F(Erase, EveryCopyIsRemoved) {
   EXPECT_EQ(ReadIni(path), (IniView{{L"left", {L"path=C:\\"}}, {L"Configuration", {L"x=1"}}}));
 }
 
+// Copies listed after more section names than the first read of the list takes.
+TEST_F(Erase, CopiesAfterAThousandSectionsAreRemoved) {
+  std::string file = "[SearchText]\r\n0=one\r\n";
+  for (int section = 0; section < 1000; ++section) file += "[Section" + std::to_string(section) + "]\r\nk=v\r\n";
+  file += "[SearchText]\r\n0=two\r\n[Selection]\r\n0=*.jpg\r\n[selection]\r\n0=*.png\r\n";
+  const std::wstring path = UseFile(file);
+  const IniView before = ReadIni(path);
+  ExpectCleared(RunScrub());
+  ExpectOnlyHistoriesGone(before, path);
+  const std::string after = Read(L"wincmd.ini");
+  for (const char* gone : {"one", "two", "jpg", "png"}) EXPECT_EQ(after.find(gone), std::string::npos) << gone;
+}
+
 TEST_F(Erase, NamesMatchAsTheProfileApiMatchesThem) {
   const std::wstring path =
       UseFile("[ SEARCHTEXT ]\r\n0=a\r\n[Left]\r\n UserSpec = b\r\nkeep=1\r\n[RIGHT]\r\nuserspec=c\r\n");

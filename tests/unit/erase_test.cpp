@@ -82,6 +82,16 @@ TEST(Erase, EveryCopyOfAnEntryGoes) {
   EXPECT_EQ(file.sections[0].entries, (std::vector<std::pair<std::wstring, std::wstring>>{{L"path", L"C:\\"}}));
 }
 
+TEST(Erase, ACopyOnlyThePlatformsCaseFoldingJoinsGoesToo) {
+  FakePlatform platform = WithFile({{
+      {L"Selection", {{L"0", L"*.jpg"}}},
+      {L"left", {{L"path", L"C:\\"}}},
+      {L"SELECT\u0130ON", {{L"0", L"*.png"}}},
+  }});
+  EXPECT_EQ(historyscrub::Run(platform), 0);
+  EXPECT_EQ(Names(platform.files[kIni]), std::vector<std::wstring>{L"left"});
+}
+
 TEST(Erase, LookAlikesAndOtherSectionsStay) {
   const FakeIniFile others{{
       {L"SearchTextOld", {{L"0", L"x"}}},

@@ -7,9 +7,11 @@
 namespace historyscrub::testing {
 namespace {
 
+// Folds case as the platform does, beyond ASCII too: to it a capital dotted I (U+0130) is an i.
 std::wstring Lower(std::wstring_view text) {
   std::wstring lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return towlower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](wchar_t c) { return c == L'\u0130' ? L'i' : static_cast<wchar_t>(towlower(c)); });
   return lower;
 }
 
@@ -81,6 +83,11 @@ class FakeIni : public TIniFile {
     if (found == file.sections.end()) return L"";
     const auto entry = FindFirst(found->entries, key, [](const auto& e) { return e.first; });
     return entry == found->entries.end() ? L"" : entry->second;
+  }
+  std::vector<std::wstring> ReadSections() override {
+    std::vector<std::wstring> names;
+    for (const auto& section : File().sections) names.push_back(section.name);
+    return names;
   }
   void UpdateFile() override {
     Log(L"flush");
