@@ -115,9 +115,12 @@ def main():
         typical = config(50_000)
         restore = restorer(target, typical)
         print(f"\n## Start to exit, typical file ({len(typical) // 1000} KB), median of {repeats} runs\n")
-        names = ("do-nothing program", "unavoidable calls (registry key, one message box)", "historyscrub.exe")
+        names = ("do-nothing program", "unavoidable calls (registry key, one message box)",
+                 "every call a run makes, in turn", "historyscrub.exe")
         rows = dict(zip(names, measure([[windows_path(bench / "bench_noop.exe")],
-                                        [windows_path(bench / "bench_unavoidable.exe")], [exe]], repeats, restore)))
+                                        [windows_path(bench / "bench_unavoidable.exe")],
+                                        [windows_path(bench / "bench_whole_run.exe"), windows_path(target)], [exe]],
+                                       repeats, restore)))
         noop, unavoidable = rows[names[0]], rows[names[1]]
         print("| program | ms | × do-nothing | × unavoidable (quartiles) |\n| --- | --- | --- | --- |")
         for name, result in rows.items():
@@ -126,20 +129,22 @@ def main():
 
         again = max(5, repeats // 2)
         print(f"\n## Scaling, histories in the middle of the file, median of {again} runs\n")
-        print("| file | historyscrub ms | profile calls ms | same, GUI subsystem ms | copy ms | × profile calls (quartiles) | "
-              "× GUI profile calls (quartiles) | historyscrub KiB | profile calls KiB | copy KiB |")
-        print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
+        print("| file | historyscrub ms | profile calls ms | same, GUI ms | same + registry key + box ms | copy ms | "
+              "× profile calls | × GUI profile calls | × all calls in turn | historyscrub KiB | profile calls KiB | "
+              "copy KiB |")
+        print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
         for size in (100_000, 1_000_000, 10_000_000, 50_000_000):
-            data = config(size)
-            restore = restorer(target, data)
-            scrub, calls, gui, copy = measure(
-                [[exe], [windows_path(bench / "bench_profile_calls.exe"), windows_path(target)],
-                 [windows_path(bench / "bench_profile_calls_gui.exe"), windows_path(target)],
+            file = windows_path(target)
+            scrub, profile, gui, whole, copy = measure(
+                [[exe], [windows_path(bench / "bench_profile_calls.exe"), file],
+                 [windows_path(bench / "bench_profile_calls_gui.exe"), file],
+                 [windows_path(bench / "bench_whole_run.exe"), file],
                  [windows_path(bench / "bench_copy_file.exe"), windows_path(target), windows_path(work / "copy.ini")]],
-                again, restore)
-            print(f"| {size // 1000:,} KB | {scrub.median * 1000:.0f} | {calls.median * 1000:.0f} | "
-                  f"{gui.median * 1000:.0f} | {copy.median * 1000:.0f} | {scrub.against(calls)} | {scrub.against(gui)} | "
-                  f"{scrub.memory:,} | {calls.memory:,} | {copy.memory:,} |")
+                again, restorer(target, config(size)))
+            print(f"| {size // 1000:,} KB | {scrub.median * 1000:.0f} | {profile.median * 1000:.0f} | "
+                  f"{gui.median * 1000:.0f} | {whole.median * 1000:.0f} | {copy.median * 1000:.0f} | "
+                  f"{scrub.against(profile)} | {scrub.against(gui)} | {scrub.against(whole)} | "
+                  f"{scrub.memory:,} | {profile.memory:,} | {copy.memory:,} |")
     finally:
         shutil.rmtree(work)
 

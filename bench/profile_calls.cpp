@@ -1,5 +1,7 @@
 // The platform's own cost of a run: the profile calls historyscrub makes on a file whose histories are
-// all in place, in the same order, and nothing else. Usage: profile_calls.exe <file>
+// all in place, in the same order, and nothing else. Built with WHOLE_RUN, it also opens the registry key
+// first and shows the message box last: every call a run makes, one after another.
+// Usage: profile_calls.exe <file>
 #include <windows.h>
 
 #include <initializer_list>
@@ -26,6 +28,12 @@ void ReadSectionNames() {
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 2;
   file = argv[1];
+#ifdef WHOLE_RUN
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Ghisler\\Total Commander", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegCloseKey(key);
+  }
+#endif
   const auto panels = {L"right", L"left"};
   const auto sections = {L"SearchText", L"SearchName",      L"SearchIn",
                          L"Selection",  L"RenameTemplates", L"Command line history"};
@@ -36,5 +44,8 @@ int wmain(int argc, wchar_t** argv) {
   for (const wchar_t* panel : panels) Read(panel, L"userspec");
   ReadSectionNames();
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+#ifdef WHOLE_RUN
+  MessageBoxW(nullptr, L"Wincmd.ini очищен", L"Information", MB_OK | MB_ICONINFORMATION);
+#endif
   return 0;
 }

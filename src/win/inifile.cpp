@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/errors.h"
 
 namespace historyscrub {
@@ -9,6 +11,17 @@ namespace {
 
 // No value can hold a line break, so this default never reads back from a present key.
 const wchar_t kAbsent[] = L"\n";
+
+// Names each ended by a NUL; an empty name stays in its place.
+std::vector<std::wstring> SplitAtNuls(std::wstring_view list) {
+  std::vector<std::wstring> names;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = std::min(list.find(L'\0', at), list.size());
+    names.emplace_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -56,15 +69,12 @@ std::wstring Win32IniFile::ReadString(std::wstring_view section, std::wstring_vi
 std::vector<std::wstring> Win32IniFile::ReadSections() {
   if (!Addressable()) return {};
   std::wstring list(4096, L'\0');
-  DWORD length;
-  // A list that did not fit comes back cut, two characters short of the buffer.
-  while ((length = GetPrivateProfileSectionNamesW(list.data(), static_cast<DWORD>(list.size()), path_.c_str())) + 2 >=
-         list.size()) {
+  for (;;) {
+    const DWORD length = GetPrivateProfileSectionNamesW(list.data(), static_cast<DWORD>(list.size()), path_.c_str());
+    // A list that did not fit comes back cut, two characters short of the buffer.
+    if (length + 2 < list.size()) return SplitAtNuls(std::wstring_view(list.data(), length));
     list.resize(list.size() * 2);
   }
-  std::vector<std::wstring> names;
-  for (size_t at = 0; at < length; at += names.back().size() + 1) names.emplace_back(list.c_str() + at);
-  return names;
 }
 
 void Win32IniFile::UpdateFile() { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str()); }
