@@ -100,7 +100,8 @@ def main():
     work = Path(tempfile.mkdtemp(prefix="historyscrub-bench."))
     try:
         target = work / "wincmd.ini"
-        subprocess.run([WINE, "reg", "add", KEY, "/v", "IniFileName", "/d", windows_path(target), "/f"],
+        file = windows_path(target)
+        subprocess.run([WINE, "reg", "add", KEY, "/v", "IniFileName", "/d", file, "/f"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
         print("## Size and imports\n")
@@ -119,7 +120,7 @@ def main():
                  "every call a run makes, in turn", "historyscrub.exe")
         rows = dict(zip(names, measure([[windows_path(bench / "bench_noop.exe")],
                                         [windows_path(bench / "bench_unavoidable.exe")],
-                                        [windows_path(bench / "bench_whole_run.exe"), windows_path(target)], [exe]],
+                                        [windows_path(bench / "bench_whole_run.exe"), file], [exe]],
                                        repeats, restore)))
         noop, unavoidable = rows[names[0]], rows[names[1]]
         print("| program | ms | × do-nothing | × unavoidable (quartiles) |\n| --- | --- | --- | --- |")
@@ -134,12 +135,11 @@ def main():
               "copy KiB |")
         print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
         for size in (100_000, 1_000_000, 10_000_000, 50_000_000):
-            file = windows_path(target)
             scrub, profile, gui, whole, copy = measure(
                 [[exe], [windows_path(bench / "bench_profile_calls.exe"), file],
                  [windows_path(bench / "bench_profile_calls_gui.exe"), file],
                  [windows_path(bench / "bench_whole_run.exe"), file],
-                 [windows_path(bench / "bench_copy_file.exe"), windows_path(target), windows_path(work / "copy.ini")]],
+                 [windows_path(bench / "bench_copy_file.exe"), file, windows_path(work / "copy.ini")]],
                 again, restorer(target, config(size)))
             print(f"| {size // 1000:,} KB | {scrub.median * 1000:.0f} | {profile.median * 1000:.0f} | "
                   f"{gui.median * 1000:.0f} | {whole.median * 1000:.0f} | {copy.median * 1000:.0f} | "
