@@ -12,6 +12,18 @@ namespace {
 // No value can hold a line break, so this default never reads back from a present key.
 const wchar_t kAbsent[] = L"\n";
 
+// Calls read(buffer, size) with ever larger buffers until its answer fits. The profile interface cuts
+// what does not fit and says so only by the length it returns: `cut` short of the buffer.
+template <class Read>
+std::wstring ReadGrowing(size_t initialSize, DWORD cut, Read read) {
+  std::wstring text(initialSize, L'\0');
+  for (;;) {
+    const DWORD length = read(text.data(), static_cast<DWORD>(text.size()));
+    if (length + cut < text.size()) return text.substr(0, length);
+    text.resize(text.size() * 2);
+  }
+}
+
 // Names each ended by a NUL; an empty name stays in its place.
 std::vector<std::wstring> SplitAtNuls(std::wstring_view list) {
   std::vector<std::wstring> names;
@@ -56,25 +68,18 @@ bool Win32IniFile::ValueExists(std::wstring_view section, std::wstring_view key)
 std::wstring Win32IniFile::ReadString(std::wstring_view section, std::wstring_view key) {
   if (!Addressable()) return L"";
   const std::wstring sectionName(section), keyName(key);
-  std::wstring text(256, L'\0');
-  for (;;) {
-    const DWORD length = GetPrivateProfileStringW(sectionName.c_str(), keyName.c_str(), L"", text.data(),
-                                                  static_cast<DWORD>(text.size()), path_.c_str());
-    // A value that filled the buffer may have been cut short.
-    if (length + 1 < text.size()) return text.substr(0, length);
-    text.resize(text.size() * 2);
-  }
+  // A value that filled all of the buffer but its terminating NUL may have been cut short.
+  return ReadGrowing(256, 1, [&](wchar_t* buffer, DWORD size) {
+    return GetPrivateProfileStringW(sectionName.c_str(), keyName.c_str(), L"", buffer, size, path_.c_str());
+  });
 }
 
 std::vector<std::wstring> Win32IniFile::ReadSections() {
   if (!Addressable()) return {};
-  std::wstring list(4096, L'\0');
-  for (;;) {
-    const DWORD length = GetPrivateProfileSectionNamesW(list.data(), static_cast<DWORD>(list.size()), path_.c_str());
-    // A list that did not fit comes back cut, two characters short of the buffer.
-    if (length + 2 < list.size()) return SplitAtNuls(std::wstring_view(list.data(), length));
-    list.resize(list.size() * 2);
-  }
+  // A list that did not fit comes back two characters short of the buffer.
+  return SplitAtNuls(ReadGrowing(4096, 2, [&](wchar_t* buffer, DWORD size) {
+    return GetPrivateProfileSectionNamesW(buffer, size, path_.c_str());
+  }));
 }
 
 void Win32IniFile::UpdateFile() { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str()); }
