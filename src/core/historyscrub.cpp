@@ -45,10 +45,12 @@ std::wstring ReadInstallDir(Platform& platform) {
   Raise<EIniFileException>(L"Unable to write to " + ini.FileName());
 }
 
-// The histories, in the order they are removed. One without a key is a whole section.
+// The histories, in the order they are removed.
 struct History {
   std::wstring_view section;
-  std::wstring_view key = {};
+  std::wstring_view key = {};  // none: the whole section
+
+  bool WholeSection() const { return key.empty(); }
 };
 
 constexpr History kHistories[] = {
@@ -57,7 +59,7 @@ constexpr History kHistories[] = {
 };
 
 void RemoveFirstCopy(TIniFile& ini, const History& history) {
-  if (history.key.empty()) return ini.EraseSection(history.section);
+  if (history.WholeSection()) return ini.EraseSection(history.section);
   if (!ini.DeleteKey(history.section, history.key) && ini.ValueExists(history.section, history.key)) {
     FailUnableToWrite(ini);
   }
@@ -146,7 +148,7 @@ struct HeldHistory {
 void RemoveLeftoverCopies(const std::vector<HeldHistory>& held) {
   std::map<TIniFile*, std::vector<std::wstring>> sectionNames;
   for (const auto& [history, ini] : held) {
-    if (!history.key.empty()) {
+    if (!history.WholeSection()) {
       DeleteEveryCopy(*ini, history.section, history.key);
       continue;
     }
