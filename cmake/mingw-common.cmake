@@ -9,8 +9,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Tests of the Windows build run under Wine.
-find_program(WINE_PROGRAM NAMES wine64 wine PATHS /usr/lib/wine)
+# Tests of the Windows build run under Wine, through the loader of the target's bitness (WINE_LOADER).
+find_program(WINE_PROGRAM NAMES ${WINE_LOADER} PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
 endif()

@@ -4,6 +4,9 @@
 
 WINE_SESSION_LOG=""
 WINE_SESSION_XVFB=""
+# One 64-bit prefix runs both builds: Wine's 64-bit loader runs the platform's own tools, and each
+# 32-bit program is handed to the 32-bit loader, which qemu-i386 runs (scripts/setup).
+WINE=/usr/lib/wine/wine64
 
 # wine_session_start PREFIX [headless]: "headless" starts a private Xvfb even when $DISPLAY is set.
 wine_session_start() {
@@ -21,14 +24,16 @@ wine_session_start() {
     for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.1; done
   fi
   wineserver -p >/dev/null 2>&1
-  wineboot -i >>"$WINE_SESSION_LOG" 2>&1
+  "$WINE" wineboot -i >>"$WINE_SESSION_LOG" 2>&1
   # With no window manager Wine waits up to two seconds for each closed window to be withdrawn.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WINE_SESSION_LOG" 2>&1
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WINE_SESSION_LOG" 2>&1
+  # A program that crashes ends with its exit code, instead of waiting behind the debugger's dialog.
+  "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$WINE_SESSION_LOG" 2>&1
   # Wine closes its desktop a few seconds after its last user ends; reopening it costs every run ~1.5 s.
   # The keeper (built with the tests) holds it open until wineserver -k ends it.
   local keeper
   keeper="$(dirname "${BASH_SOURCE[0]}")/../../build/x64/historyscrub_desktop_keeper.exe"
-  [ ! -e "$keeper" ] || wine "$keeper" >>"$WINE_SESSION_LOG" 2>&1 &
+  [ ! -e "$keeper" ] || "$WINE" "$keeper" >>"$WINE_SESSION_LOG" 2>&1 &
 }
 
 wine_session_stop() {

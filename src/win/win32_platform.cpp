@@ -85,16 +85,12 @@ std::wstring Win32Platform::FullPath(const std::wstring& path) {
 
 void Win32Platform::ShowMessage(MessageKind kind, const std::wstring& text) {
   const bool error = kind == MessageKind::Error;
-  ShowBox(text, error ? L"Error" : L"Information", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+  MessageBoxW(nullptr, text.c_str(), error ? L"Error" : L"Information",
+              MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 void Win32Platform::ShowApplicationError(const PlatformError& error) {
-  ShowBox(ApplicationErrorText(error), L"Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
-void Win32Platform::ShowBox(const std::wstring& text, const wchar_t* title, unsigned style) {
-  desktop_.Wait();
-  MessageBoxW(nullptr, text.c_str(), title, style);
+  MessageBoxW(nullptr, ApplicationErrorText(error).c_str(), L"Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 void Win32Platform::EndProcess(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "core/platform.h"
-#include "win/desktop_connection.h"
 
 namespace historyscrub {
 
@@ -23,12 +22,6 @@ class Win32Platform final : public Platform {
 
  protected:
   void EndProcess(int exitCode) override;
-
- private:
-  // Every box goes through here: it needs the desktop connection the run started with.
-  void ShowBox(const std::wstring& text, const wchar_t* title, unsigned style);
-
-  DesktopConnection desktop_;  // made from the start, while the run works
 };
 
 }  // namespace historyscrub

@@ -1,5 +1,5 @@
 // What the executable carries, read back through the platform: version record, icon, manifest, and the
-// DLLs it has the loader map before it starts. Both builds are checked; the 32-bit one is only read.
+// DLLs it has the loader map before it starts. Each test build reads both executables.
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 #include <xmllite.h>
@@ -64,10 +64,10 @@ class Resources : public testing::TestWithParam<Build> {
   HMODULE module_ = nullptr;
 };
 
-TEST_P(Resources, MapsNoWindowingDllBeforeItStarts) {
-  // USER32 is delay-loaded, on a second thread while the file is edited; the message box tests show
-  // that the boxes still come up.
-  EXPECT_EQ(LoadTimeImports(), (std::vector<std::string>{"ADVAPI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL"}));
+TEST_P(Resources, ImportsOnlyWindowsOwnDllsAtStart) {
+  // USER32 among them: a build that reached the message box through anything but a plain import
+  // has crashed on its way to it.
+  EXPECT_EQ(LoadTimeImports(), (std::vector<std::string>{"ADVAPI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
 }
 
 std::wstring QueryString(const std::vector<BYTE>& info, const std::wstring& name) {
@@ -125,15 +125,14 @@ struct GroupIconHeader {
 };
 #pragma pack(pop)
 
+BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  *reinterpret_cast<LPWSTR*>(param) = name;
+  return FALSE;
+}
+
 TEST_P(Resources, FirstIconGroupHoldsTwo256ColourBitmaps) {
   LPWSTR first = nullptr;
-  EnumResourceNamesW(
-      module_, RT_GROUP_ICON,
-      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
-        *reinterpret_cast<LPWSTR*>(param) = name;
-        return FALSE;
-      },
-      reinterpret_cast<LONG_PTR>(&first));
+  EnumResourceNamesW(module_, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&first));
   ASSERT_TRUE(IS_INTRESOURCE(first));
   EXPECT_EQ(reinterpret_cast<ULONG_PTR>(first), 1u);
 

@@ -72,7 +72,8 @@ void ExpectApplicationError(const RunResult& result, const std::wstring& classNa
   ASSERT_EQ(Narrow(box.text.substr(0, head.size())), Narrow(head)) << Narrow(box.text);
   const size_t addressEnd = box.text.find(L".\n", head.size());
   ASSERT_NE(addressEnd, std::wstring::npos);
-  const ULONG_PTR address = std::wcstoull(box.text.substr(head.size(), addressEnd - head.size()).c_str(), nullptr, 16);
+  const auto address = static_cast<ULONG_PTR>(
+      std::wcstoull(box.text.substr(head.size(), addressEnd - head.size()).c_str(), nullptr, 16));
   EXPECT_GE(address, box.moduleBase);
   EXPECT_LT(address, box.moduleBase + box.moduleSize) << "the address is not in historyscrub.exe";
   EXPECT_EQ(Narrow(box.text.substr(addressEnd + 2)), Narrow(message + L"."));

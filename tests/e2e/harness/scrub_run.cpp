@@ -48,19 +48,19 @@ struct Windows {
   std::vector<HWND> found;
 };
 
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+  auto* windows = reinterpret_cast<Windows*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == windows->processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+    windows->found.push_back(window);
+  }
+  return TRUE;
+}
+
 HWND FindDialog(DWORD processId) {
   Windows windows{processId, {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* windows = reinterpret_cast<Windows*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == windows->processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
-          windows->found.push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&windows));
   return windows.found.empty() ? nullptr : windows.found.front();
 }
 
@@ -201,7 +201,7 @@ std::wstring ScrubExePath() {
 }
 
 RunResult RunScrub(const RunOptions& options) {
-  std::wstring exe = ScrubExePath();
+  std::wstring exe = options.program.empty() ? ScrubExePath() : options.program;
   std::wstring commandLine = L"\"" + exe + L"\"";
   std::wstring environment = EnvironmentBlock(options.environment);
   STARTUPINFOW startup{};

@@ -28,6 +28,7 @@ struct Dialog {
 };
 
 struct RunOptions {
+  std::wstring program;  // empty: the historyscrub.exe beside the test program
   Answer answer = Answer::Enter;
   std::wstring currentDirectory;  // empty: the test's own
   // Environment changes for the run: a value sets the variable, nullopt removes it.
