@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <thread>
 
 #include "harness/ini_view.h"
 #include "harness/scenario.h"
@@ -183,6 +182,27 @@ TEST_F(Scenario, SymbolicLinkIsEditedThroughToItsTarget) {
   EXPECT_NE(target.find("BackColor=-1"), std::string::npos);
 }
 
+// A run of historyscrub.exe on a second thread of ours, to overlap with one on the first. (A Win32 thread:
+// the win32 thread model's C++ library has no std::thread.)
+class RunInBackground {
+ public:
+  RunInBackground() : thread_(CreateThread(nullptr, 0, &Start, this, 0, nullptr)) {}
+  RunResult Wait() {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    return result_;
+  }
+
+ private:
+  static DWORD WINAPI Start(void* self) {
+    static_cast<RunInBackground*>(self)->result_ = RunScrub();
+    return 0;
+  }
+
+  RunResult result_;
+  HANDLE thread_;
+};
+
 TEST_F(Scenario, TwoRunsAtOnceEndAsOneRun) {
   std::string file;
   for (int i = 0; file.size() < 200'000; ++i) file += "[Section" + std::to_string(i) + "]\r\nkey=value\r\n";
@@ -192,10 +212,9 @@ TEST_F(Scenario, TwoRunsAtOnceEndAsOneRun) {
     registry.SetString(L"IniFileName", path);
     const IniView before = ReadIni(path);
 
-    RunResult first, second;
-    std::thread other([&] { second = RunScrub(); });
-    first = RunScrub();
-    other.join();
+    RunInBackground other;
+    const RunResult first = RunScrub();
+    const RunResult second = other.Wait();
     ExpectCleared(first);
     ExpectCleared(second);
     const IniView after = ReadIni(path);

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <set>
+#include <string_view>
 
 #include "harness/scenario.h"
 
@@ -40,24 +43,36 @@ class Resources : public testing::TestWithParam<Build> {
     return std::string(data, SizeofResource(module_, found));
   }
 
-  // The names in the import directory of the mapped image, upper-cased and sorted.
+  // What the image has the loader bind before it starts: "DLL Function" for each function, the DLL's
+  // name upper-cased ("DLL #n" for one imported by ordinal), sorted.
   std::vector<std::string> LoadTimeImports() const {
     const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module_) & ~ULONG_PTR{3});
     const auto* headers =
         reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory = headers->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC
-                                                ? reinterpret_cast<const IMAGE_NT_HEADERS64*>(headers)
-                                                      ->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT]
-                                                : headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    std::vector<std::string> names;
+    const bool is64 = headers->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+    const IMAGE_DATA_DIRECTORY& directory = is64 ? reinterpret_cast<const IMAGE_NT_HEADERS64*>(headers)
+                                                       ->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT]
+                                                 : headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::vector<std::string> imports;
     for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); entry->Name;
          ++entry) {
-      std::string name = reinterpret_cast<const char*>(base + entry->Name);
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-      names.push_back(name);
+      std::string dll = reinterpret_cast<const char*>(base + entry->Name);
+      std::transform(dll.begin(), dll.end(), dll.begin(), [](unsigned char c) { return std::toupper(c); });
+      const BYTE* thunk = base + (entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk);
+      for (;; thunk += is64 ? 8 : 4) {
+        const ULONGLONG value =
+            is64 ? *reinterpret_cast<const ULONGLONG*>(thunk) : *reinterpret_cast<const DWORD*>(thunk);
+        if (value == 0) break;
+        const bool byOrdinal = is64 ? (value & IMAGE_ORDINAL_FLAG64) != 0 : (value & IMAGE_ORDINAL_FLAG32) != 0;
+        imports.push_back(
+            dll + " " +
+            (byOrdinal
+                 ? "#" + std::to_string(value & 0xFFFF)
+                 : std::string(reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + static_cast<DWORD>(value))->Name)));
+      }
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(imports.begin(), imports.end());
+    return imports;
   }
 
   std::wstring path_;
@@ -67,7 +82,30 @@ class Resources : public testing::TestWithParam<Build> {
 TEST_P(Resources, ImportsOnlyWindowsOwnDllsAtStart) {
   // USER32 among them: a build that reached the message box through anything but a plain import
   // has crashed on its way to it.
-  EXPECT_EQ(LoadTimeImports(), (std::vector<std::string>{"ADVAPI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
+  std::set<std::string> dlls;
+  for (const std::string& import : LoadTimeImports()) dlls.insert(import.substr(0, import.find(' ')));
+  EXPECT_EQ(dlls, (std::set<std::string>{"ADVAPI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
+}
+
+// The functions the build we ship may import: each one Windows XP has (see the list's own notes).
+std::set<std::string> WindowsXpFunctions() {
+  std::ifstream list(HISTORYSCRUB_SOURCE "/tests/e2e/windows-xp-imports.txt");
+  std::set<std::string> functions;
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() != '#') functions.insert(line);
+  }
+  return functions;
+}
+
+TEST_P(Resources, ImportsOnlyFunctionsWindowsXpHas) {
+  if (std::string_view(GetParam().name) != "x86") GTEST_SKIP() << "only the build we ship is held to Windows XP";
+  const std::set<std::string> available = WindowsXpFunctions();
+  ASSERT_FALSE(available.empty()) << "the list of Windows XP's functions cannot be read";
+  for (const std::string& import : LoadTimeImports()) {
+    EXPECT_TRUE(available.contains(import)) << import << " is not known to be on Windows XP; if its page in the Win32 "
+                                            << "documentation names Windows XP or earlier, add it to the list";
+  }
 }
 
 std::wstring QueryString(const std::vector<BYTE>& info, const std::wstring& name) {

@@ -117,15 +117,19 @@ bool Shows(const Pixels& shown, int width, int height, LPCWSTR standardIcon) {
 }
 
 Icon IconOf(HWND control) {
-  // Read from the screen: another process's window cannot be read through its own DC.
+  // Read from the screen: another process's window cannot be read through its own DC. A box that is up
+  // may not have painted its icon yet (the 32-bit build runs emulated here), so it is read until it
+  // shows a standard icon, for a second at most.
   RECT area{};
   GetWindowRect(control, &area);
   const int width = area.right - area.left, height = area.bottom - area.top;
-  const HDC screen = GetDC(nullptr);
-  const Pixels shown = Capture(screen, area.left, area.top, width, height);
-  ReleaseDC(nullptr, screen);
-  if (Shows(shown, width, height, IDI_ERROR)) return Icon::Error;
-  if (Shows(shown, width, height, IDI_INFORMATION)) return Icon::Information;
+  for (int attempt = 0; attempt < 20; ++attempt, Sleep(50)) {
+    const HDC screen = GetDC(nullptr);
+    const Pixels shown = Capture(screen, area.left, area.top, width, height);
+    ReleaseDC(nullptr, screen);
+    if (Shows(shown, width, height, IDI_ERROR)) return Icon::Error;
+    if (Shows(shown, width, height, IDI_INFORMATION)) return Icon::Information;
+  }
   return Icon::Other;
 }
 
