@@ -63,12 +63,12 @@ class Resources : public testing::TestWithParam<Build> {
         const ULONGLONG value =
             is64 ? *reinterpret_cast<const ULONGLONG*>(thunk) : *reinterpret_cast<const DWORD*>(thunk);
         if (value == 0) break;
-        const bool byOrdinal = is64 ? (value & IMAGE_ORDINAL_FLAG64) != 0 : (value & IMAGE_ORDINAL_FLAG32) != 0;
-        imports.push_back(
-            dll + " " +
-            (byOrdinal
-                 ? "#" + std::to_string(value & 0xFFFF)
-                 : std::string(reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + static_cast<DWORD>(value))->Name)));
+        if (value & (is64 ? IMAGE_ORDINAL_FLAG64 : IMAGE_ORDINAL_FLAG32)) {
+          imports.push_back(dll + " #" + std::to_string(value & 0xFFFF));
+        } else {
+          const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + static_cast<DWORD>(value));
+          imports.push_back(dll + " " + reinterpret_cast<const char*>(byName->Name));
+        }
       }
     }
     std::sort(imports.begin(), imports.end());
