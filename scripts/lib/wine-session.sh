@@ -7,6 +7,10 @@ WINE_SESSION_XVFB=""
 # One 64-bit prefix runs both builds: Wine's 64-bit loader runs the platform's own tools, and each
 # 32-bit program is handed to the 32-bit loader, which qemu-i386 runs (scripts/setup).
 WINE=/usr/lib/wine/wine64
+WINE32=/usr/lib/wine/wine  # the 32-bit loader, to start the x86 build directly
+
+# windows_path PATH: the file as Windows programs under Wine name it (the machine's root is drive Z:).
+windows_path() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
 
 # wine_session_start PREFIX [headless]: "headless" starts a private Xvfb even when $DISPLAY is set.
 wine_session_start() {
