@@ -1,6 +1,8 @@
 #include "win/win32_platform.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include "win/application_error.h"
 #include "win/inifile.h"
@@ -38,6 +40,14 @@ class MutexLock final : public EditingLock {
 };
 
 }  // namespace
+
+Win32Platform::Win32Platform() {
+  // The manifest binds the themed common controls 6.0. On Windows XP a program that does so must initialise
+  // them itself before its first window ("Enabling Visual Styles" in the Win32 docs), or its message boxes
+  // may not appear. The boxes are made of buttons and static text, the standard classes.
+  const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+}
 
 std::unique_ptr<EditingLock> Win32Platform::LockEditing() {
   return std::make_unique<MutexLock>(L"Local\\HistoryScrub.Editing");

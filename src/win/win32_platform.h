@@ -8,6 +8,8 @@ namespace historyscrub {
 // The real Windows behind the seam: the current user's registry, the profile interface, message boxes.
 class Win32Platform final : public Platform {
  public:
+  Win32Platform();
+
   std::unique_ptr<TRegistry> CreateRegistry() override;
   std::unique_ptr<TIniFile> CreateIniFile(const std::wstring& path) override;
   bool FileExists(const std::wstring& path) override;

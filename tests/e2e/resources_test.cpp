@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -84,7 +86,10 @@ TEST_P(Resources, ImportsOnlyWindowsOwnDllsAtStart) {
   // has crashed on its way to it.
   std::set<std::string> dlls;
   for (const std::string& import : LoadTimeImports()) dlls.insert(import.substr(0, import.find(' ')));
-  EXPECT_EQ(dlls, (std::set<std::string>{"ADVAPI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
+  EXPECT_EQ(dlls, (std::set<std::string>{"ADVAPI32.DLL", "COMCTL32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
+  // Imported, not looked up at run time: the loader binds the controls the manifest names before the run.
+  const std::vector<std::string> imports = LoadTimeImports();
+  EXPECT_NE(std::find(imports.begin(), imports.end(), "COMCTL32.DLL InitCommonControlsEx"), imports.end());
 }
 
 // The functions the build we ship may import: each one Windows XP has (see the list's own notes).
@@ -205,36 +210,102 @@ TEST_P(Resources, FirstIconGroupHoldsTwo256ColourBitmaps) {
   if (icon) DestroyIcon(icon);
 }
 
-// Whether the bytes parse as XML, by the platform's own reader.
-bool IsWellFormedXml(const std::string& xml) {
+// One element of a parsed XML document: its namespace, name and attributes, and how many namespaces the
+// tag itself declares.
+struct XmlElement {
+  std::wstring ns, name;
+  std::map<std::wstring, std::wstring> attributes;
+  int namespaceDeclarations = 0;
+};
+
+// The document's elements in order, read by the platform's own XML reader; nothing when it is not well formed.
+std::optional<std::vector<XmlElement>> ParseXml(const std::string& xml) {
   using Create = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
   const auto create = reinterpret_cast<Create>(
       reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"xmllite.dll"), "CreateXmlReader")));
-  if (!create) return false;
+  if (!create) return std::nullopt;
   IXmlReader* reader = nullptr;
   IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
-  bool wellFormed = SUCCEEDED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr)) &&
-                    SUCCEEDED(reader->SetInput(stream));
+  bool ok = SUCCEEDED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr)) &&
+            SUCCEEDED(reader->SetInput(stream));
+  const auto text = [&](HRESULT (STDMETHODCALLTYPE IXmlReader::*get)(LPCWSTR*, UINT*)) {
+    LPCWSTR value = L"";
+    UINT length = 0;
+    ok = ok && SUCCEEDED((reader->*get)(&value, &length));
+    return std::wstring(value, length);
+  };
+  std::vector<XmlElement> elements;
   XmlNodeType node;
   HRESULT result = S_OK;
-  while (wellFormed && (result = reader->Read(&node)) == S_OK) {
+  while (ok && (result = reader->Read(&node)) == S_OK) {
+    if (node != XmlNodeType_Element) continue;
+    XmlElement& element = elements.emplace_back();
+    element.ns = text(&IXmlReader::GetNamespaceUri);
+    element.name = text(&IXmlReader::GetLocalName);
+    for (HRESULT more = reader->MoveToFirstAttribute(); ok && more == S_OK; more = reader->MoveToNextAttribute()) {
+      const std::wstring prefix = text(&IXmlReader::GetPrefix), name = text(&IXmlReader::GetLocalName);
+      if (prefix == L"xmlns" || (prefix.empty() && name == L"xmlns"))
+        ++element.namespaceDeclarations;
+      else
+        element.attributes[name] = text(&IXmlReader::GetValue);
+    }
+    reader->MoveToElement();
   }
-  wellFormed = wellFormed && result == S_FALSE;
+  ok = ok && result == S_FALSE;
   if (reader) reader->Release();
   if (stream) stream->Release();
-  return wellFormed;
+  if (!ok) return std::nullopt;
+  return elements;
 }
 
-TEST_P(Resources, ManifestAsksForThemedControlsAndDpiAwarenessOnly) {
-  const std::string manifest = Resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
-  ASSERT_FALSE(manifest.empty()) << "no manifest resource 24/1";
-  EXPECT_TRUE(IsWellFormedXml(manifest));
-  EXPECT_TRUE(IsWellFormedXml("<a><b/></a>"));
-  EXPECT_FALSE(IsWellFormedXml("<a><b></a>")) << "the XML check itself accepts anything";
-  EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
-  EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
-  EXPECT_NE(manifest.find("<dpiAwareness"), std::string::npos);
-  EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+const XmlElement* Find(const std::vector<XmlElement>& elements, std::wstring_view name) {
+  const auto found = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.name == name; });
+  return found == elements.end() ? nullptr : &*found;
+}
+
+constexpr wchar_t kAsmV1[] = L"urn:schemas-microsoft-com:asm.v1";
+
+TEST_P(Resources, ManifestIsOneWindowsXpReadsAndLaterWindowsTakeAtItsWord) {
+  ASSERT_FALSE(ParseXml("<a><b></a>")) << "the XML check itself accepts anything";
+  const auto manifest = ParseXml(Resource(MAKEINTRESOURCEW(1), RT_MANIFEST));
+  ASSERT_TRUE(manifest) << "no manifest resource 24/1, or not well formed";
+
+  // On Windows XP SP2 a tag that declares two namespaces restarts Windows (KB921337).
+  for (const XmlElement& element : *manifest) {
+    EXPECT_LE(element.namespaceDeclarations, 1) << Narrow(element.name) << " declares more than one namespace";
+  }
+
+  // No UAC file virtualization: writes go to the real file, or fail.
+  const XmlElement* trust = Find(*manifest, L"trustInfo");
+  const XmlElement* level = Find(*manifest, L"requestedExecutionLevel");
+  ASSERT_TRUE(trust && level) << "no execution level";
+  EXPECT_NE(trust->ns, kAsmV1) << "Windows XP refuses trustInfo in asm.v1";
+  EXPECT_EQ(level->ns, trust->ns);
+  EXPECT_EQ(level->attributes,
+            (std::map<std::wstring, std::wstring>{{L"level", L"asInvoker"}, {L"uiAccess", L"false"}}));
+
+  std::set<std::wstring> supported;
+  for (const XmlElement& element : *manifest) {
+    if (element.name == L"supportedOS" && element.ns == L"urn:schemas-microsoft-com:compatibility.v1")
+      supported.insert(element.attributes.at(L"Id"));
+  }
+  EXPECT_EQ(supported, (std::set<std::wstring>{L"{e2011457-1546-43c5-a5fe-008deee3d3f0}",     // Vista
+                                               L"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",     // 7
+                                               L"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",     // 8
+                                               L"{1f676c76-80e1-4239-95bb-83d0f6d0da78}",     // 8.1
+                                               L"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}));  // 10, 11
+
+  const auto controls = std::find_if(manifest->begin(), manifest->end(), [](const XmlElement& e) {
+    return e.name == L"assemblyIdentity" && e.attributes.contains(L"name") &&
+           e.attributes.at(L"name") == L"Microsoft.Windows.Common-Controls";
+  });
+  ASSERT_NE(controls, manifest->end()) << "no themed common controls";
+  EXPECT_EQ(controls->ns, kAsmV1);
+  EXPECT_EQ(controls->attributes.at(L"version"), L"6.0.0.0");
+  EXPECT_EQ(controls->attributes.at(L"processorArchitecture"), L"*");
+
+  EXPECT_TRUE(Find(*manifest, L"dpiAware"));
+  EXPECT_TRUE(Find(*manifest, L"dpiAwareness"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Build, Resources, testing::ValuesIn(kBuilds),

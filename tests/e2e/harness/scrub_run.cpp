@@ -44,7 +44,7 @@ std::wstring EnvironmentBlock(const std::map<std::wstring, std::optional<std::ws
 }
 
 struct Windows {
-  DWORD processId;
+  DWORD processId;  // 0: any process but this one
   std::vector<HWND> found;
 };
 
@@ -52,7 +52,8 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
   auto* windows = reinterpret_cast<Windows*>(param);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner == windows->processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+  const bool watched = windows->processId ? owner == windows->processId : owner != GetCurrentProcessId();
+  if (watched && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
     windows->found.push_back(window);
   }
   return TRUE;
@@ -205,16 +206,18 @@ std::wstring ScrubExePath() {
 }
 
 RunResult RunScrub(const RunOptions& options) {
+  const bool direct = options.commandLine.empty();
   std::wstring exe = options.program.empty() ? ScrubExePath() : options.program;
-  std::wstring commandLine = L"\"" + exe + L"\"";
+  std::wstring commandLine = direct ? L"\"" + exe + L"\"" : options.commandLine;
   std::wstring environment = EnvironmentBlock(options.environment);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                      environment.data(), options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str(),
-                      &startup, &process)) {
-    throw std::runtime_error("cannot start historyscrub.exe");
+  if (!CreateProcessW(direct ? exe.c_str() : nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                      options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str(), &startup,
+                      &process)) {
+    throw std::runtime_error(direct ? "cannot start historyscrub.exe" : "cannot start the command line");
   }
   CloseHandle(process.hThread);
 
@@ -228,7 +231,7 @@ RunResult RunScrub(const RunOptions& options) {
       WaitForSingleObject(process.hProcess, INFINITE);
       break;
     }
-    const HWND dialog = FindDialog(process.dwProcessId);
+    const HWND dialog = FindDialog(direct ? process.dwProcessId : 0);
     if (!dialog || dialog == answered) continue;
     Sleep(50);  // let the box finish laying itself out before it is read
     result.dialogs.push_back(Read(dialog, process.hProcess));

@@ -29,6 +29,9 @@ struct Dialog {
 
 struct RunOptions {
   std::wstring program;  // empty: the historyscrub.exe beside the test program
+  // Started instead of the program when set, such as a batch file through cmd.exe. The boxes it leads to
+  // come from other processes then, so those of every process but the test's own are answered.
+  std::wstring commandLine;
   Answer answer = Answer::Enter;
   std::wstring currentDirectory;  // empty: the test's own
   // Environment changes for the run: a value sets the variable, nullopt removes it.
