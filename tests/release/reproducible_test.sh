@@ -21,10 +21,26 @@ first=$work/first/dist second=$other/a/much/deeper/second-clone/dist
 
 fail() { echo "FAILED: $*"; exit 1; }
 zip=$(cd "$first" && ls -- HistoryScrub-*-win32.zip)
-for file in "$zip" SHA256SUMS x86/historyscrub.exe; do
+buildinfo=$(cd "$first" && ls -- HistoryScrub-*.buildinfo)
+for file in "$zip" "$buildinfo" SHA256SUMS x86/historyscrub.exe; do
   cmp "$first/$file" "$second/$file" || fail "$file differs between the two builds"
 done
 (cd "$first" && sha256sum --check --strict SHA256SUMS) || fail "the checksum does not hold"
+[ "$(awk '{print $2}' "$first/SHA256SUMS" | sort | tr '\n' ' ')" = "$buildinfo $zip " ] ||
+  fail "SHA256SUMS does not cover exactly the zip and the buildinfo"
+
+# The buildinfo names what made the bytes: the commit, and each package with the version dpkg-query reports.
+grep -qx "Commit: $(git -C "$source" rev-parse HEAD)" "$first/$buildinfo" || fail "the buildinfo names another commit"
+grep -qx "Source-Date-Epoch: $(git -C "$source" log -1 --format=%ct)" "$first/$buildinfo" ||
+  fail "the buildinfo names another time"
+packages=$(sed -n 's/^ \([^=]*\)=\(.*\)$/\1 \2/p' "$first/$buildinfo")
+for named in g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev cmake libarchive13 strip-nondeterminism; do
+  echo "$packages" | grep -q "^$named " || fail "the buildinfo does not list $named"
+done
+while read -r package version; do
+  reported=$(dpkg-query -W -f='${Version}\n' "$package" | sort -u)
+  [ "$reported" = "$version" ] || fail "the buildinfo says $package=$version, dpkg-query $reported"
+done <<<"$packages"
 
 [ "$(unzip -Z1 "$first/$zip")" = $'LICENSE.txt\nREADME.txt\nhistoryscrub.exe' ] || fail "the zip lists $(unzip -Z1 "$first/$zip")"
 unzip -p "$first/$zip" historyscrub.exe | cmp - "$first/x86/historyscrub.exe" || fail "the zipped exe is not dist/x86's"
