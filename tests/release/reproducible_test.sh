@@ -26,7 +26,7 @@ for file in "$zip" "$buildinfo" SHA256SUMS x86/historyscrub.exe; do
   cmp "$first/$file" "$second/$file" || fail "$file differs between the two builds"
 done
 (cd "$first" && sha256sum --check --strict SHA256SUMS) || fail "the checksum does not hold"
-[ "$(awk '{print $2}' "$first/SHA256SUMS" | sort | tr '\n' ' ')" = "$buildinfo $zip " ] ||
+[ "$(awk '{print $2}' "$first/SHA256SUMS" | sort)" = "$(printf '%s\n' "$zip" "$buildinfo" | sort)" ] ||
   fail "SHA256SUMS does not cover exactly the zip and the buildinfo"
 
 # The buildinfo names what made the bytes: the commit, and each package with the version dpkg-query reports.
