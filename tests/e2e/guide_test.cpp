@@ -111,9 +111,7 @@ TEST_F(Guide, StartThenCleanRecipeClearsWhatTheFileManagerSavedOnExit) {
     if (const size_t at = line.find(installed); at != std::wstring::npos)
       line.replace(at, installed.size(), dir.Path());
   }
-  std::wstring standIn = ScrubExePath();
-  standIn.replace(standIn.rfind(L'\\') + 1, std::wstring::npos, L"file_manager_standin.exe");
-  ASSERT_TRUE(CopyFileW(standIn.c_str(), (dir / L"TOTALCMD.EXE").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(BesideTests(L"file_manager_standin.exe").c_str(), (dir / L"TOTALCMD.EXE").c_str(), FALSE));
   const std::wstring ini = Place(L"wincmd.ini", kKept);
   registry.SetString(L"IniFileName", ini);
 

@@ -84,11 +84,11 @@ class Resources : public testing::TestWithParam<Build> {
 TEST_P(Resources, ImportsOnlyWindowsOwnDllsAtStart) {
   // USER32 among them: a build that reached the message box through anything but a plain import
   // has crashed on its way to it.
+  const std::vector<std::string> imports = LoadTimeImports();
   std::set<std::string> dlls;
-  for (const std::string& import : LoadTimeImports()) dlls.insert(import.substr(0, import.find(' ')));
+  for (const std::string& import : imports) dlls.insert(import.substr(0, import.find(' ')));
   EXPECT_EQ(dlls, (std::set<std::string>{"ADVAPI32.DLL", "COMCTL32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}));
   // Imported, not looked up at run time: the loader binds the controls the manifest names before the run.
-  const std::vector<std::string> imports = LoadTimeImports();
   EXPECT_NE(std::find(imports.begin(), imports.end(), "COMCTL32.DLL InitCommonControlsEx"), imports.end());
 }
 

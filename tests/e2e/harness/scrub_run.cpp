@@ -198,12 +198,14 @@ void Respond(HWND window, Answer answer) {
 
 }  // namespace
 
-std::wstring ScrubExePath() {
+std::wstring BesideTests(const std::wstring& name) {
   wchar_t self[MAX_PATH] = L"";
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring path(self);
-  return path.substr(0, path.find_last_of(L'\\') + 1) + L"historyscrub.exe";
+  return path.substr(0, path.find_last_of(L'\\') + 1) + name;
 }
+
+std::wstring ScrubExePath() { return BesideTests(L"historyscrub.exe"); }
 
 RunResult RunScrub(const RunOptions& options) {
   const bool direct = options.commandLine.empty();

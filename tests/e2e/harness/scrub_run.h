@@ -46,6 +46,8 @@ struct RunResult {
   bool timedOut = false;
 };
 
+// A program built beside the test program, such as historyscrub.exe.
+std::wstring BesideTests(const std::wstring& name);
 std::wstring ScrubExePath();
 RunResult RunScrub(const RunOptions& options = {});
 
