@@ -143,18 +143,43 @@ struct HeldHistory {
   TIniFile* ini;
 };
 
+// Each file's section names as the platform reads them, read once.
+class SectionNames {
+ public:
+  const std::vector<std::wstring>& In(TIniFile* ini) {
+    const auto [names, unread] = names_.try_emplace(ini);
+    if (unread) names->second = ini->ReadSections();
+    return names->second;
+  }
+
+ private:
+  std::map<TIniFile*, std::vector<std::wstring>> names_;
+};
+
+// The files that hold a copy of some history (or may: see MayBeListed), each once: the files the run
+// changes. A file left as it was is not one of them.
+std::vector<TIniFile*> FilesToChange(const std::vector<HeldHistory>& held) {
+  SectionNames sectionNames;
+  std::vector<TIniFile*> files;
+  for (const auto& [history, ini] : held) {
+    if (std::find(files.begin(), files.end(), ini) != files.end()) continue;
+    const bool holds = history.WholeSection() ? MayBeListed(sectionNames.In(ini), history.section)
+                                              : ini->ValueExists(history.section, history.key);
+    if (holds) files.push_back(ini);
+  }
+  return files;
+}
+
 // One read of a file's section names, once all first copies are gone, stands in for a read per
 // section: most histories are then absent, and the platform reads the whole file again for each call.
 void RemoveLeftoverCopies(const std::vector<HeldHistory>& held) {
-  std::map<TIniFile*, std::vector<std::wstring>> sectionNames;
+  SectionNames sectionNames;
   for (const auto& [history, ini] : held) {
     if (!history.WholeSection()) {
       DeleteEveryCopy(*ini, history.section, history.key);
-      continue;
+    } else if (MayBeListed(sectionNames.In(ini), history.section)) {
+      EraseEveryCopy(*ini, history.section);
     }
-    const auto [names, unread] = sectionNames.try_emplace(ini);
-    if (unread) names->second = ini->ReadSections();
-    if (MayBeListed(names->second, history.section)) EraseEveryCopy(*ini, history.section);
   }
 }
 
@@ -201,10 +226,13 @@ void EraseHistories(Platform& platform, const std::wstring& IniPath) {
   for (const History& history : kHistories) {
     if (TIniFile* ini = files.Holding(history.section)) held.push_back({history, ini});
   }
+  const std::vector<TIniFile*> changing = FilesToChange(held);
   for (const auto& [history, ini] : held) RemoveFirstCopy(*ini, history);
   RemoveLeftoverCopies(held);
-  // Before the user is told anything: a report of success must mean the changes are on disk.
+  // Before the user is told anything: a report of success must mean the changes are on the disk. The
+  // system writes a changed file out seconds later, and a power cut before then brings the histories back.
   files.UpdateFiles();
+  for (TIniFile* ini : changing) ini->FlushToDisk();
 }
 
 int Run(Platform& platform) {

@@ -17,8 +17,8 @@ int Run(Platform& platform);
 // The configuration file's absolute path; halts with a message when there is none.
 std::wstring LocateConfigFile(Platform& platform);
 
-// Removes the histories from the file (and from the files its sections are redirected to) and flushes
-// every file it changed.
+// Removes the histories from the file (and from the files its sections are redirected to) and writes
+// every file it changed through to the disk.
 void EraseHistories(Platform& platform, const std::wstring& IniPath);
 
 }  // namespace historyscrub

@@ -39,8 +39,11 @@ class TIniFile {
   virtual std::wstring ReadString(std::wstring_view section, std::wstring_view key) = 0;
   // Every section name the platform reads in the file, in order, empty sections and copies included.
   virtual std::vector<std::wstring> ReadSections() = 0;
-  // Writes the platform's cached changes to disk.
+  // Hands the platform's cached changes to the file.
   virtual void UpdateFile() = 0;
+  // Has the system write what it holds of the file to the disk now, not seconds later as it would;
+  // raises EIniFileException when it cannot.
+  virtual void FlushToDisk() = 0;
 };
 
 enum class MessageKind { Error, Information };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "win/unique_handles.h"
 
 namespace historyscrub {
 namespace {
@@ -83,5 +84,15 @@ std::vector<std::wstring> Win32IniFile::ReadSections() {
 }
 
 void Win32IniFile::UpdateFile() { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str()); }
+
+// The profile interface leaves what it wrote in the system's file cache. FlushFileBuffers is the Win32
+// way to have that written to the disk at once, and it needs a handle opened for writing; sharing
+// everything keeps it out of the way of any other program that has the file open.
+void Win32IniFile::FlushToDisk() {
+  const unique_hfile file(CreateFileW(path_.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || !FlushFileBuffers(file.get())) Raise<EIniFileException>(L"Unable to write to " + path_);
+}
 
 }  // namespace historyscrub

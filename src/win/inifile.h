@@ -18,6 +18,7 @@ class Win32IniFile final : public TIniFile {
   std::wstring ReadString(std::wstring_view section, std::wstring_view key) override;
   std::vector<std::wstring> ReadSections() override;
   void UpdateFile() override;
+  void FlushToDisk() override;
 
  private:
   bool Addressable() const;

@@ -2,19 +2,28 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <utility>
 
 namespace historyscrub {
 
+// What a creator answers on failure: NULL for most handles, INVALID_HANDLE_VALUE for files.
+struct NullIsInvalid {
+  static constexpr std::nullptr_t value() { return nullptr; }
+};
+struct InvalidHandleValue {
+  static HANDLE value() { return INVALID_HANDLE_VALUE; }
+};
+
 // Owns one Win32 handle and closes it with Close when it goes out of scope. Move-only.
-template <class Handle, class Close>
+template <class Handle, class Close, class Invalid = NullIsInvalid>
 class unique_any {
  public:
   unique_any() = default;
   explicit unique_any(Handle handle) : handle_(handle) {}
-  unique_any(unique_any&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  unique_any(unique_any&& other) noexcept : handle_(std::exchange(other.handle_, Invalid::value())) {}
   unique_any& operator=(unique_any&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.handle_, nullptr));
+    if (this != &other) reset(std::exchange(other.handle_, Invalid::value()));
     return *this;
   }
   unique_any(const unique_any&) = delete;
@@ -22,14 +31,14 @@ class unique_any {
   ~unique_any() { reset(); }
 
   Handle get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void reset(Handle handle = nullptr) {
-    if (handle_) Close{}(handle_);
+  explicit operator bool() const { return handle_ != Invalid::value(); }
+  void reset(Handle handle = Invalid::value()) {
+    if (*this) Close{}(handle_);
     handle_ = handle;
   }
 
  private:
-  Handle handle_ = nullptr;
+  Handle handle_ = Invalid::value();
 };
 
 struct CloseRegistryKey {
@@ -40,7 +49,7 @@ struct CloseKernelHandle {
 };
 
 using unique_hkey = unique_any<HKEY, CloseRegistryKey>;
-// For kernel objects whose creators answer NULL on failure (not INVALID_HANDLE_VALUE, as files do).
 using unique_handle = unique_any<HANDLE, CloseKernelHandle>;
+using unique_hfile = unique_any<HANDLE, CloseKernelHandle, InvalidHandleValue>;
 
 }  // namespace historyscrub

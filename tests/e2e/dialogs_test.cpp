@@ -1,8 +1,7 @@
 // What the user sees: each message box, and every way a person closes it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "harness/relay_trace.h"
 #include "harness/scenario.h"
 
 namespace e2e {
@@ -61,33 +60,15 @@ TEST_P(MessageBoxes, ApplicationErrorEndsTheRun) {
   EXPECT_EQ(result.dialogs.at(0).buttons, std::vector<std::wstring>{L"OK"});
 }
 
-// Wine's relay trace of the calls historyscrub.exe makes: WINEDEBUG in the run's environment turns it on,
-// a registry setting keeps it to calls from the program itself.
-class RelayTrace : public Scenario {
- protected:
-  RelayTrace() { RegSetKeyValueW(HKEY_CURRENT_USER, kDebugKey, L"RelayFromInclude", REG_SZ, kFrom, sizeof kFrom); }
-  ~RelayTrace() override { RegDeleteKeyValueW(HKEY_CURRENT_USER, kDebugKey, L"RelayFromInclude"); }
-
-  static constexpr wchar_t kDebugKey[] = L"Software\\Wine\\Debug";
-  static constexpr wchar_t kFrom[] = L"historyscrub.exe";
-};
-
 TEST_F(RelayTrace, CommonControlsAreInitialisedBeforeTheFirstBox) {
-  // Wine writes the trace to the standard error the run inherits from this program, which CTest sends to
-  // this file (see CMakeLists.txt).
-  const char* log = std::getenv("HISTORYSCRUB_RELAY_LOG");
-  ASSERT_NE(log, nullptr) << "run by CTest, which gives this case its standard error in a file";
   FileManagerRegistry::RemoveKey();
-  RunOptions options;
-  options.environment[L"WINEDEBUG"] = L"+relay";
-  ExpectOneMessage(RunScrub(options), L"Error", kNotInstalled, 1);
+  ExpectOneMessage(RunTraced(), L"Error", kNotInstalled, 1);
 
-  const std::string trace = ReadBytes(ToWindowsPath(log));
-  const size_t box = trace.find("Call user32.MessageBoxW(");
-  ASSERT_NE(box, std::string::npos) << "no box in the trace:\n" << trace;
-  const size_t init = trace.find("Call comctl32.InitCommonControlsEx(");
-  EXPECT_LT(init, box) << trace;
-  EXPECT_EQ(trace.find("Call comctl32.InitCommonControlsEx(", init + 1), std::string::npos) << "initialised twice";
+  const std::vector<size_t> boxes = Lines({"Call user32.MessageBoxW("});
+  ASSERT_EQ(boxes.size(), 1u) << "no box in the trace";
+  const std::vector<size_t> inits = Lines({"Call comctl32.InitCommonControlsEx("});
+  ASSERT_EQ(inits.size(), 1u) << "initialised once";
+  EXPECT_LT(inits[0], boxes[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosedBy, MessageBoxes, testing::ValuesIn(kClosings),

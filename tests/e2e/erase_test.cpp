@@ -1,7 +1,11 @@
 // Removing the histories from real files through the platform's profile API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "harness/ini_view.h"
+#include "harness/relay_trace.h"
 #include "harness/scenario.h"
 
 namespace e2e {
@@ -192,6 +196,58 @@ TEST_F(Erase, LargeFileWithHistoryAtTheEnd) {
   const std::string after = Read(L"wincmd.ini");
   EXPECT_EQ(after.find("secret"), std::string::npos);
   EXPECT_EQ(after.substr(0, file.size()), file);
+}
+
+// The first of the lines that comes after `line`, or none.
+std::optional<size_t> FirstAfter(const std::vector<size_t>& lines, size_t line) {
+  const auto after = std::upper_bound(lines.begin(), lines.end(), line);
+  return after == lines.end() ? std::nullopt : std::optional<size_t>(*after);
+}
+
+// What the user is told is on the disk: each file the run changed is flushed after its last write and
+// before the box, in Wine's relay trace of the calls the program makes; a file left as it was is not.
+TEST_F(RelayTrace, EachChangedFileReachesTheDiskBeforeTheBox) {
+  registry.SetString(L"IniFileName", Place(L"wincmd.ini",
+                                           "[left]\r\nuserspec=*.txt\r\n"
+                                           "[SearchText]\r\nRedirectSection=held.ini\r\n"
+                                           "[SearchName]\r\nRedirectSection=kept.ini\r\n"));
+  Place(L"held.ini", kHistory);
+  Place(L"kept.ini", kKept);
+  ExpectCleared(RunTraced());
+
+  const std::vector<size_t> boxes = Lines({"Call user32.MessageBoxW("});
+  ASSERT_EQ(boxes.size(), 1u) << "no box in the trace";
+  for (const wchar_t* name : {L"wincmd.ini", L"held.ini"}) {
+    SCOPED_TRACE(Narrow(name));
+    const std::string file = TracedString(dir / name);
+    const std::vector<size_t> writes = Lines({"Call KERNEL32.WritePrivateProfileStringW(", file + ")"});
+    const std::vector<size_t> opens = Lines({"Call KERNEL32.CreateFileW(", file + ","});
+    ASSERT_FALSE(writes.empty());
+    ASSERT_EQ(opens.size(), 1u);
+    // The handle it answered is the next line: "Ret  KERNEL32.CreateFileW() retval=<handle> ret=...".
+    const std::string& returned = Trace().at(opens[0] + 1);
+    const std::string_view label = "CreateFileW() retval=";
+    const size_t value = returned.find(label);
+    ASSERT_NE(value, std::string::npos) << returned;
+    const size_t start = value + label.size();
+    const std::string handle = returned.substr(start, returned.find(' ', start) - start);
+    const auto flush = FirstAfter(Lines({"Call KERNEL32.FlushFileBuffers(" + handle + ")"}), opens[0]);
+    ASSERT_TRUE(flush) << "opened, never flushed";
+    EXPECT_LT(writes.back(), *flush);
+    EXPECT_LT(*flush, boxes[0]);
+  }
+  EXPECT_TRUE(Lines({"CreateFileW(", TracedString(dir / L"kept.ini")}).empty()) << "left as it was";
+  EXPECT_EQ(Lines({"Call KERNEL32.FlushFileBuffers("}).size(), 2u);
+}
+
+TEST_F(RelayTrace, NothingChangedNothingFlushed) {
+  registry.SetString(L"IniFileName", Place(L"wincmd.ini", kKept));
+  ExpectCleared(RunTraced());
+  ASSERT_EQ(Lines({"Call user32.MessageBoxW("}).size(), 1u) << "no box in the trace";
+  EXPECT_TRUE(Lines({"WritePrivateProfileStringW("}).size() > 0) << "the run writes even so";
+  EXPECT_TRUE(Lines({"FlushFileBuffers("}).empty());
+  EXPECT_TRUE(Lines({"CreateFileW("}).empty());
+  EXPECT_EQ(Read(L"wincmd.ini"), kKept);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST(Erase, RemovesTheEightEntriesInOrderFlushesThenReports) {
       L"erase Selection @" + kIni,
       L"erase RenameTemplates @" + kIni,
       L"erase Command line history @" + kIni,
-      L"flush @" + kIni,
+      L"update @" + kIni,
+      L"flush to disk @" + kIni,
       L"unlock",
       L"information: Wincmd.ini очищен",
   };
@@ -118,12 +119,79 @@ TEST(Erase, ARefusedChangeStopsTheRunUnreported) {
       EXPECT_EQ(error.Message(), L"Unable to write to " + kIni);
     }
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_FALSE(platform.files[kIni].flushed);
+    EXPECT_FALSE(platform.files[kIni].updated);
+    EXPECT_FALSE(platform.files[kIni].flushedToDisk);
     // A refused deletion of a key still there ends the run at once; otherwise the first erase does.
     const auto erases = std::count_if(platform.log.begin(), platform.log.end(),
                                       [](const std::wstring& call) { return call.starts_with(L"erase "); });
     EXPECT_EQ(erases, keyPresent ? 0 : 1) << keyPresent;
   }
+}
+
+// What is on the disk when the user is told: each file the run changed, flushed after its last write.
+struct DiskCase {
+  const char* name;
+  FakeIniFile main;
+  std::map<std::wstring, FakeIniFile> others = {};
+};
+
+void PrintTo(const DiskCase& test, std::ostream* out) { *out << test.name; }
+
+const std::wstring kHeld = L"C:\\TC\\held.ini";
+const std::wstring kEmpty = L"C:\\TC\\empty.ini";
+
+const DiskCase kDiskCases[] = {
+    {"AllHistoriesHere", FullHistory()},
+    {"NothingToClear", {{{L"Configuration", {{L"Lang", L"RUS"}}}, {L"left", {{L"path", L"C:\\"}}}}}},
+    {"OnlyAnEmptyHistorySection", {{{L"Configuration", {}}, {L"SearchIn", {}}}}},
+    {"OnlyAPanelFilter", {{{L"right", {{L"userspec", L"*.doc"}}}}}},
+    {"SomeRedirectedToAFileWithHistoryOneToAFileWithout",
+     {{{L"left", {{L"userspec", L"*.txt"}}},
+       {L"SearchText", {{L"RedirectSection", kHeld}}},
+       {L"SearchName", {{L"RedirectSection", kEmpty}}}}},
+     {{kHeld, {{{L"SearchText", {{L"0", L"secret"}}}}}}, {kEmpty, {{{L"SearchText", {{L"0", L"kept"}}}}}}}},
+    {"AllRedirectedTheMainFileStays",
+     {{{L"SearchText", {{L"RedirectSection", kHeld}}}, {L"Selection", {{L"RedirectSection", kHeld}}}}},
+     {{kHeld, {{{L"Selection", {{L"0", L"*.jpg"}}}}}}}},
+};
+
+class Disk : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(Disk, EachChangedFileAndNoOtherIsFlushedAfterItsLastWriteBeforeTheReport) {
+  FakePlatform platform = WithFile(GetParam().main);
+  for (const auto& [path, file] : GetParam().others) platform.files[path] = file;
+  EXPECT_EQ(historyscrub::Run(platform), 0);
+
+  const auto at = [&](const std::wstring& call) {
+    return std::find(platform.log.begin(), platform.log.end(), call) - platform.log.begin();
+  };
+  const auto report = at(L"information: Wincmd.ini очищен");
+  for (const auto& [path, file] : platform.files) {
+    EXPECT_EQ(file.flushedToDisk, file.changed) << "changed: " << file.changed << " " << ::testing::PrintToString(path);
+    if (!file.flushedToDisk) continue;
+    const auto flush = at(L"flush to disk @" + path);
+    const auto lastWrite = std::find_if(platform.log.rbegin(), platform.log.rend(), [&](const std::wstring& call) {
+      return call.ends_with(L" @" + path) && !call.starts_with(L"flush to disk");
+    });
+    EXPECT_LT(std::distance(lastWrite, platform.log.rend()) - 1, flush);
+    EXPECT_LT(flush, report);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, Disk, ::testing::ValuesIn(kDiskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Erase, AFileThatCannotReachTheDiskStopsTheRunUnreported) {
+  FakeIniFile file = FullHistory();
+  file.refuseFlushToDisk = true;
+  FakePlatform platform = WithFile(file);
+  try {
+    historyscrub::Run(platform);
+    FAIL() << "no error raised";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), L"Unable to write to " + kIni);
+  }
+  EXPECT_TRUE(platform.messages.empty());
 }
 
 }  // namespace

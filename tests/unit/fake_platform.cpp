@@ -65,7 +65,10 @@ class FakeIni : public TIniFile {
     const auto found = FindFirst(file.sections, section, [](const auto& s) { return s.name; });
     if (found == file.sections.end()) return true;
     const auto entry = FindFirst(found->entries, key, [](const auto& e) { return e.first; });
-    if (entry != found->entries.end()) found->entries.erase(entry);
+    if (entry != found->entries.end()) {
+      found->entries.erase(entry);
+      file.changed = true;
+    }
     return true;
   }
   void EraseSection(std::wstring_view section) override {
@@ -73,7 +76,10 @@ class FakeIni : public TIniFile {
     FakeIniFile& file = File();
     if (file.refuseWrites) Raise<EIniFileException>(L"Unable to write to " + path_);
     const auto found = FindFirst(file.sections, section, [](const auto& s) { return s.name; });
-    if (found != file.sections.end()) file.sections.erase(found);
+    if (found != file.sections.end()) {
+      file.sections.erase(found);
+      file.changed = true;
+    }
   }
   bool SectionExists(std::wstring_view section) override { return File().HasSection(section); }
   bool ValueExists(std::wstring_view section, std::wstring_view key) override { return File().HasEntry(section, key); }
@@ -90,8 +96,13 @@ class FakeIni : public TIniFile {
     return names;
   }
   void UpdateFile() override {
-    Log(L"flush");
-    File().flushed = true;
+    Log(L"update");
+    File().updated = true;
+  }
+  void FlushToDisk() override {
+    Log(L"flush to disk");
+    if (File().refuseFlushToDisk) Raise<EIniFileException>(L"Unable to write to " + path_);
+    File().flushedToDisk = true;
   }
 
  private:

@@ -27,7 +27,10 @@ struct FakeIniFile {
   };
   std::vector<Section> sections;
   bool refuseWrites = false;
-  bool flushed = false;
+  bool refuseFlushToDisk = false;
+  bool changed = false;  // an entry or section was removed
+  bool updated = false;
+  bool flushedToDisk = false;
 
   bool HasEntry(std::wstring_view section, std::wstring_view key) const;
   bool HasSection(std::wstring_view section) const;

@@ -40,7 +40,7 @@ bool Cleared(const FakeIniFile& file) {
 
 size_t ChangesTo(const FakePlatform& platform, const std::wstring& path) {
   return std::count_if(platform.log.begin(), platform.log.end(), [&](const std::wstring& call) {
-    return call.ends_with(L" @" + path) && !call.starts_with(L"flush");
+    return call.ends_with(L" @" + path) && !call.starts_with(L"update") && !call.starts_with(L"flush");
   });
 }
 
@@ -87,7 +87,8 @@ TEST_P(RedirectTarget, IsClearedAndTheMainFileIsNotTouched) {
   EXPECT_EQ(platform.files[test.target].sections[0].entries.size(), 1u) << "the panel's other keys stay";
   EXPECT_EQ(ChangesTo(platform, kIni), 0u);
   EXPECT_EQ(platform.files[kIni].sections.size(), RedirectingAll(test.redirect).sections.size());
-  EXPECT_TRUE(platform.files[test.target].flushed);
+  EXPECT_TRUE(platform.files[test.target].flushedToDisk);
+  EXPECT_FALSE(platform.files[kIni].flushedToDisk) << "left as it was";
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].kind, MessageKind::Information);
 }
