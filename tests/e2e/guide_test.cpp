@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "harness/ini_view.h"
 #include "harness/scenario.h"
@@ -29,27 +30,38 @@ std::vector<std::wstring> GuideExample(const std::wstring& marker) {
   return found ? example : std::vector<std::wstring>{};
 }
 
+// Bytes in a code page, and back.
+std::string Encode(UINT codePage, const std::wstring& text) {
+  const int size =
+      WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+std::wstring Decode(UINT codePage, const std::string& bytes) {
+  const int size = MultiByteToWideChar(codePage, 0, bytes.c_str(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.c_str(), static_cast<int>(bytes.size()), text.data(), size);
+  return text;
+}
+
+std::wstring Lines(const std::vector<std::wstring>& lines) {
+  std::wstring text;
+  for (const std::wstring& line : lines) text += line + L"\r\n";
+  return text;
+}
+
 class Guide : public Scenario {
  protected:
-  // Writes the lines as a batch file beside a copy of the program and runs it, its output to a file.
-  RunResult RunBatch(const std::wstring& name, const std::vector<std::wstring>& lines) {
+  // Writes the batch file beside a copy of the program and runs it, its output to a file.
+  RunResult RunBatch(const std::wstring& name, const std::string& batch) {
     EXPECT_TRUE(CopyFileW(ScrubExePath().c_str(), (dir / L"historyscrub.exe").c_str(), FALSE));
-    std::wstring batch;
-    for (const std::wstring& line : lines) batch += line + L"\r\n";
-    Place(name, InConsoleCodePage(batch));
+    Place(name, batch);
     RunOptions options;
     options.commandLine = L"cmd.exe /c " + name + L" >output.txt";
     options.currentDirectory = dir.Path();
     return RunScrub(options);
-  }
-
-  // cmd reads batch files and writes its output in the console's (OEM) code page.
-  static std::string InConsoleCodePage(const std::wstring& text) {
-    const int size =
-        WideCharToMultiByte(CP_OEMCP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_OEMCP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
   }
 
   // What the batch file printed, line by line, without the commands cmd echoes before it runs each.
@@ -64,6 +76,12 @@ class Guide : public Scenario {
   }
 };
 
+// How Notepad saves a batch file: in the ANSI code page up to Windows 10 1809, as UTF-8 without a BOM since.
+struct Saved {
+  const char* name;
+  UINT codePage;
+};
+
 struct ExitCodeCase {
   const char* name;
   bool installed;
@@ -71,36 +89,54 @@ struct ExitCodeCase {
   DWORD errorlevel;
 };
 
-void PrintTo(const ExitCodeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Saved& saved, std::ostream* out) { *out << saved.name; }
+void PrintTo(const ExitCodeCase& run, std::ostream* out) { *out << run.name; }
 
-class GuideExitCodes : public Guide, public testing::WithParamInterface<ExitCodeCase> {};
+const Saved kSavedAs[] = {{"Ansi1251", 1251}, {"Utf8", CP_UTF8}};
+const ExitCodeCase kExitCodeCases[] = {{"Cleared", true, kCleared, 0}, {"NotInstalled", false, kNotInstalled, 1}};
+
+class GuideExitCodes : public Guide, public testing::WithParamInterface<std::tuple<Saved, ExitCodeCase>> {};
+
+// cmd reads a batch file's bytes in the console's code page, 866 on a Russian Windows, whatever the
+// editor saved it in. Wine's cmd does not, so what a Russian console would read is worked out here.
+constexpr UINT kRussianConsole = 866;
 
 TEST_P(GuideExitCodes, BatchExampleTellsWhetherTheHistoryWasCleared) {
+  const auto& [saved, run] = GetParam();
   const std::vector<std::wstring> example = GuideExample(L"if errorlevel 1");
   ASSERT_FALSE(example.empty()) << "the guide has no exit-code example";
+  const std::wstring failed = L"if errorlevel 1 echo ";
+  ASSERT_TRUE(example.back().starts_with(failed)) << Narrow(example.back());
+  const std::wstring said = example.back().substr(failed.size());
+
+  const std::string batch = Encode(saved.codePage, Lines(example));
+  EXPECT_EQ(Narrow(Decode(kRussianConsole, batch)), Narrow(Lines(example)))
+      << "a Russian console reads the saved example as something else";
+
   const IniView before = ReadIni(Place(L"before.ini", kAllHistories));
-  if (GetParam().installed) {
+  if (run.installed) {
     registry.SetString(L"IniFileName", Place(L"wincmd.ini", kAllHistories));
   } else {
     FileManagerRegistry::RemoveKey();
   }
-  const RunResult result = RunBatch(L"example.cmd", example);
+  const RunResult result = RunBatch(L"example.cmd", batch);
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.dialogs.size(), 1u);
-  EXPECT_EQ(Narrow(result.dialogs[0].text), Narrow(GetParam().message));
-  EXPECT_EQ(result.exitCode, GetParam().errorlevel);
-  if (GetParam().errorlevel == 0) {
+  EXPECT_EQ(Narrow(result.dialogs[0].text), Narrow(run.message));
+  EXPECT_EQ(result.exitCode, run.errorlevel);
+  if (run.errorlevel == 0) {
     EXPECT_EQ(Printed(), std::vector<std::string>{});
     EXPECT_EQ(ReadIni(dir / L"wincmd.ini"), WithoutHistories(before));
   } else {
-    EXPECT_EQ(Printed(), std::vector<std::string>{InConsoleCodePage(L"История не стёрта")});
+    EXPECT_EQ(Printed(), std::vector<std::string>{Narrow(said)});
   }
 }
 
-const ExitCodeCase kExitCodeCases[] = {{"Cleared", true, kCleared, 0}, {"NotInstalled", false, kNotInstalled, 1}};
-
-INSTANTIATE_TEST_SUITE_P(Run, GuideExitCodes, testing::ValuesIn(kExitCodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Run, GuideExitCodes,
+                         testing::Combine(testing::ValuesIn(kSavedAs), testing::ValuesIn(kExitCodeCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // The file manager writes its lists back when it closes; the recipe cleans after that.
 TEST_F(Guide, StartThenCleanRecipeClearsWhatTheFileManagerSavedOnExit) {
@@ -115,7 +151,7 @@ TEST_F(Guide, StartThenCleanRecipeClearsWhatTheFileManagerSavedOnExit) {
   const std::wstring ini = Place(L"wincmd.ini", kKept);
   registry.SetString(L"IniFileName", ini);
 
-  const RunResult result = RunBatch(L"tc-clean.cmd", recipe);
+  const RunResult result = RunBatch(L"tc-clean.cmd", Encode(CP_ACP, Lines(recipe)));
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.dialogs.size(), 2u) << "exit code " << result.exitCode;
   EXPECT_EQ(Narrow(result.dialogs[0].title), "Total Commander");
