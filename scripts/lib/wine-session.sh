@@ -31,6 +31,11 @@ wine_session_start() {
   "$WINE" wineboot -i >>"$WINE_SESSION_LOG" 2>&1
   # With no window manager Wine waits up to two seconds for each closed window to be withdrawn.
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WINE_SESSION_LOG" 2>&1
+  # Wine draws a window's caption buttons with its own Marlett font (the close button's cross is its "r").
+  # Debian's Wine looks for its own fonts beside its data folder, not in /usr/share/wine/fonts where
+  # fonts-wine puts them, and without Marlett it draws the letter: name the folder.
+  "$WINE" reg add 'HKCU\Software\Wine\Fonts' /v Path /d "$(windows_path /usr/share/wine/fonts)" /f \
+    >>"$WINE_SESSION_LOG" 2>&1
   # A program that crashes ends with its exit code, instead of waiting behind the debugger's dialog.
   "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$WINE_SESSION_LOG" 2>&1
   # Wine closes its desktop a few seconds after its last user ends; reopening it costs every run ~1.5 s.
