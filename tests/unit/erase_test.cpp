@@ -106,19 +106,24 @@ TEST(Erase, LookAlikesAndOtherSectionsStay) {
   EXPECT_EQ(platform.messages.size(), 1u);
 }
 
+// Runs into the error the platform raises, which names the file it could not write; nothing is reported.
+void ExpectUnableToWrite(FakePlatform& platform, const std::wstring& path) {
+  try {
+    historyscrub::Run(platform);
+    FAIL() << "no error raised";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), L"Unable to write to " + path);
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST(Erase, ARefusedChangeStopsTheRunUnreported) {
   for (const bool keyPresent : {false, true}) {
     FakeIniFile file = FullHistory();
     if (!keyPresent) file.sections.erase(file.sections.begin() + 1, file.sections.begin() + 3);
     file.refuseWrites = true;
     FakePlatform platform = WithFile(file);
-    try {
-      historyscrub::Run(platform);
-      FAIL() << "no error raised";
-    } catch (const EIniFileException& error) {
-      EXPECT_EQ(error.Message(), L"Unable to write to " + kIni);
-    }
-    EXPECT_TRUE(platform.messages.empty());
+    ExpectUnableToWrite(platform, kIni);
     EXPECT_FALSE(platform.files[kIni].updated);
     EXPECT_FALSE(platform.files[kIni].flushedToDisk);
     // A refused deletion of a key still there ends the run at once; otherwise the first erase does.
@@ -185,13 +190,7 @@ TEST(Erase, AFileThatCannotReachTheDiskStopsTheRunUnreported) {
   FakeIniFile file = FullHistory();
   file.refuseFlushToDisk = true;
   FakePlatform platform = WithFile(file);
-  try {
-    historyscrub::Run(platform);
-    FAIL() << "no error raised";
-  } catch (const EIniFileException& error) {
-    EXPECT_EQ(error.Message(), L"Unable to write to " + kIni);
-  }
-  EXPECT_TRUE(platform.messages.empty());
+  ExpectUnableToWrite(platform, kIni);
 }
 
 }  // namespace
