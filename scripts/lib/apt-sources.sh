@@ -44,7 +44,7 @@ add_backports_source() {
   printf '%s\n' "$source" | ${SUDO:-} tee "$file" >/dev/null
 }
 
-# deb http://host/debian bookworm main, or with options: deb [arch=amd64 signed-by=...] http://... .
+# deb URI bookworm main, or with options in brackets: deb [arch=amd64 signed-by=...] URI bookworm main.
 APT_SOURCES_ONE_LINE='
 $1 != "deb" { next }
 {

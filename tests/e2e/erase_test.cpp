@@ -244,7 +244,7 @@ TEST_F(RelayTrace, NothingChangedNothingFlushed) {
   registry.SetString(L"IniFileName", Place(L"wincmd.ini", kKept));
   ExpectCleared(RunTraced());
   ASSERT_EQ(Lines({"Call user32.MessageBoxW("}).size(), 1u) << "no box in the trace";
-  EXPECT_TRUE(Lines({"WritePrivateProfileStringW("}).size() > 0) << "the run writes even so";
+  EXPECT_FALSE(Lines({"WritePrivateProfileStringW("}).empty()) << "the run writes even so";
   EXPECT_TRUE(Lines({"FlushFileBuffers("}).empty());
   EXPECT_TRUE(Lines({"CreateFileW("}).empty());
   EXPECT_EQ(Read(L"wincmd.ini"), kKept);

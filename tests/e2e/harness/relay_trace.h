@@ -10,8 +10,9 @@
 namespace e2e {
 
 // Wine's relay trace of the calls historyscrub.exe makes: WINEDEBUG in the run's environment turns it on,
-// a registry setting keeps it to calls from the program itself. Wine writes the trace to the standard
-// error the run inherits from this program, which CTest sends to a file (see CMakeLists.txt).
+// a registry setting narrows it to calls from the program (Wine still traces calls between its own
+// modules). Wine writes the trace to the standard error the run inherits from this program, which CTest
+// sends to a file (see CMakeLists.txt).
 class RelayTrace : public Scenario {
  protected:
   RelayTrace();
