@@ -30,22 +30,6 @@ std::vector<std::wstring> GuideExample(const std::wstring& marker) {
   return found ? example : std::vector<std::wstring>{};
 }
 
-// Bytes in a code page, and back.
-std::string Encode(UINT codePage, const std::wstring& text) {
-  const int size =
-      WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-  return bytes;
-}
-
-std::wstring Decode(UINT codePage, const std::string& bytes) {
-  const int size = MultiByteToWideChar(codePage, 0, bytes.c_str(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring text(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.c_str(), static_cast<int>(bytes.size()), text.data(), size);
-  return text;
-}
-
 std::wstring Lines(const std::vector<std::wstring>& lines) {
   std::wstring text;
   for (const std::wstring& line : lines) text += line + L"\r\n";

@@ -3,7 +3,7 @@
 # display (the box is read and answered for you), clears the histories it shows and keeps the settings;
 # and the picture of the box is taken with Wine's own Marlett font (scripts/capture-message-box checks
 # that itself), here into a temporary file.
-# Usage: demo_test.sh <repository>
+# Usage: demo_and_picture_test.sh <repository>
 set -euo pipefail
 work=$(mktemp -d /tmp/historyscrub-scripts-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT

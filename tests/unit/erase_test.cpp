@@ -106,17 +106,6 @@ TEST(Erase, LookAlikesAndOtherSectionsStay) {
   EXPECT_EQ(platform.messages.size(), 1u);
 }
 
-// Runs into the error the platform raises, which names the file it could not write; nothing is reported.
-void ExpectUnableToWrite(FakePlatform& platform, const std::wstring& path) {
-  try {
-    historyscrub::Run(platform);
-    FAIL() << "no error raised";
-  } catch (const EIniFileException& error) {
-    EXPECT_EQ(error.Message(), L"Unable to write to " + path);
-  }
-  EXPECT_TRUE(platform.messages.empty());
-}
-
 TEST(Erase, ARefusedChangeStopsTheRunUnreported) {
   for (const bool keyPresent : {false, true}) {
     FakeIniFile file = FullHistory();

@@ -1,8 +1,11 @@
 #include "fake_platform.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/historyscrub.h"
 
 namespace historyscrub::testing {
 namespace {
@@ -179,6 +182,17 @@ void FakePlatform::ShowMessage(MessageKind kind, const std::wstring& text) {
 void FakePlatform::EndProcess(int exitCode) {
   log.push_back(L"halt " + std::to_wstring(exitCode));
   throw Halted{exitCode};
+}
+
+// Runs into the error the platform raises, which names the file it could not write; nothing is reported.
+void ExpectUnableToWrite(FakePlatform& platform, const std::wstring& path) {
+  try {
+    Run(platform);
+    FAIL() << "no error raised";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), L"Unable to write to " + path);
+  }
+  EXPECT_TRUE(platform.messages.empty());
 }
 
 }  // namespace historyscrub::testing

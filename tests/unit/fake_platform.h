@@ -68,4 +68,7 @@ class FakePlatform : public Platform {
   void EndProcess(int exitCode) override;
 };
 
+// Runs into the error the platform raises, which names the file it could not write; nothing is reported.
+void ExpectUnableToWrite(FakePlatform& platform, const std::wstring& path);
+
 }  // namespace historyscrub::testing

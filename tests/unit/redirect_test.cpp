@@ -147,13 +147,7 @@ TEST(Redirect, ARefusedTargetNamesThatFile) {
   FakePlatform platform = Installed(RedirectingAll(L"hist.ini"));
   platform.files[L"C:\\TC\\hist.ini"] = Histories();
   platform.files[L"C:\\TC\\hist.ini"].refuseWrites = true;
-  try {
-    historyscrub::Run(platform);
-    FAIL() << "no error raised";
-  } catch (const EIniFileException& error) {
-    EXPECT_EQ(error.Message(), L"Unable to write to C:\\TC\\hist.ini");
-  }
-  EXPECT_TRUE(platform.messages.empty());
+  ExpectUnableToWrite(platform, L"C:\\TC\\hist.ini");
 }
 
 }  // namespace

@@ -26,20 +26,24 @@ std::wstring Scenario::Place(const std::wstring& relative, const std::string& by
   return dir / relative;
 }
 
-std::string Narrow(const std::wstring& text) {
+std::string Encode(UINT codePage, const std::wstring& text) {
   const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
-  return utf8;
+      WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  return bytes;
 }
 
-std::wstring Widen(const std::string& utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0);
+std::wstring Decode(UINT codePage, const std::string& bytes) {
+  const int size = MultiByteToWideChar(codePage, 0, bytes.c_str(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring text(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), text.data(), size);
+  MultiByteToWideChar(codePage, 0, bytes.c_str(), static_cast<int>(bytes.size()), text.data(), size);
   return text;
 }
+
+std::string Narrow(const std::wstring& text) { return Encode(CP_UTF8, text); }
+
+std::wstring Widen(const std::string& utf8) { return Decode(CP_UTF8, utf8); }
 
 std::wstring ToWindowsPath(const char* unixPath) {
   std::wstring path = L"Z:" + Widen(unixPath);

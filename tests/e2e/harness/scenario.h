@@ -42,6 +42,9 @@ void ExpectCleared(const RunResult& result);
 // The run ended in the top-level error box for an error of this class and message.
 void ExpectApplicationError(const RunResult& result, const std::wstring& className, const std::wstring& message);
 
+// Text as bytes in a code page, and back; Narrow and Widen are the UTF-8 forms.
+std::string Encode(UINT codePage, const std::wstring& text);
+std::wstring Decode(UINT codePage, const std::string& bytes);
 std::string Narrow(const std::wstring& text);
 std::wstring Widen(const std::string& utf8);
 // Wine shows the machine's root as drive Z:.
